@@ -1,0 +1,42 @@
+// One folder: its files by value and the tree items that show it.
+#pragma once
+
+#include <vector>
+
+#include "catalogue/file_entry.h"
+#include "platform/tree_control.h"
+
+namespace restavo {
+
+class CFolderEntry : public CCatalogItem {
+ public:
+  CFolderEntry(uint32_t id, uint32_t referenceLow, uint32_t referenceHigh);
+  ~CFolderEntry() override;
+  CFolderEntry(const CFolderEntry&) = delete;
+  CFolderEntry& operator=(const CFolderEntry&) = delete;
+
+  // False (and nothing added) when the name is null.
+  bool AddFile(uint32_t id, uint32_t referenceLow, uint32_t referenceHigh, const char* name,
+               uint32_t sizeLow, uint32_t sizeHigh, uint32_t creationLow, uint32_t creationHigh,
+               uint32_t modificationLow, uint32_t modificationHigh, bool deleted);
+
+  // Tree-item bookkeeping. A folder is shown by one item in the normal case;
+  // once a second is added the record keeps an array for the rest of its life.
+  bool AddTreeItem(TreeItem item);
+  void RemoveTreeItem(TreeItem item);
+  bool HasTreeItem(TreeItem item) const;
+  bool HasNoTreeItems() const;
+  // The recorded items in order (the single slot when it is not empty, else
+  // every element of the array, zero handles included).
+  std::vector<TreeItem> TreeItems() const;
+
+  void SetDeletedOnlyFilter(bool on);
+
+  std::vector<CFileEntry> m_files;
+  bool m_singleItem;
+  TreeItem m_treeItem;                   // single mode: the item, or 0
+  std::vector<TreeItem>* m_treeItemArray;  // array mode: owned
+
+};
+
+}  // namespace restavo

@@ -1,0 +1,49 @@
+// restavo-cli: the command-line front end over the same core as the GUI.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "cli/commands.h"
+
+namespace {
+
+const char kUsage[] =
+    "Usage: restavo-cli COMMAND [OPTIONS] SOURCE ...\n"
+    "\n"
+    "Finds existing and deleted files on a FAT12/16/32 or NTFS volume and writes them back out.\n"
+    "SOURCE is a disk image or a block device (on Windows also a drive letter such as D:).\n"
+    "The source is only ever read.\n"
+    "\n"
+    "Commands:\n"
+    "  list [--deleted-only] SOURCE          print the catalogue as tab-separated values\n"
+    "  extract SOURCE ID OUTFILE [--streams] write one catalogued file exactly as the engine reads it\n"
+    "  recover [OPTIONS] SOURCE PATH...      recover files and folders into an output folder\n"
+    "\n"
+    "Run 'restavo-cli COMMAND --help' for the options of a command.\n";
+
+}  // namespace
+
+namespace restavo {
+namespace cli {
+
+int UsageError(const std::string& message) {
+  std::fprintf(stderr, "restavo-cli: %s\n", message.c_str());
+  return 2;
+}
+
+}  // namespace cli
+}  // namespace restavo
+
+int main(int argc, char** argv) {
+  using namespace restavo::cli;
+  if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+    std::fputs(kUsage, argc < 2 ? stderr : stdout);
+    return argc < 2 ? 2 : 0;
+  }
+  const std::string command = argv[1];
+  const Arguments args(argv + 2, argv + argc);
+  if (command == "list") return RunList(args);
+  if (command == "extract") return RunExtract(args);
+  if (command == "recover") return RunRecover(args);
+  return UsageError("unknown command '" + command + "' (try --help)");
+}

@@ -1,0 +1,42 @@
+// The record one recovery run hands from the user-interface thread to its
+// worker, and that every layer below receives: the stop request, the progress
+// bar and the main frame, without knowing the user interface.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/message_target.h"
+#include "platform/tree_control.h"
+#include "volume/disk_volume.h"
+
+namespace restavo {
+
+struct CRecoverJob {
+  // One selected row of a list run: a folder row gives {its tree item, null},
+  // a file row {the file's m_id, a heap copy of its name}.
+  struct Selection {
+    uintptr_t id;
+    char* name;
+  };
+
+  CRecoverJob();
+  ~CRecoverJob();  // frees the selection's names
+  CRecoverJob(const CRecoverJob&) = delete;
+  CRecoverJob& operator=(const CRecoverJob&) = delete;
+
+  StopFlag* m_pStop;            // the main frame's m_recoverStop
+  std::atomic<bool>* m_pRunning;  // the main frame's m_recovering; cleared by the worker
+  CMessageTarget* m_pProgress;  // the recovery progress bar
+  CMessageTarget* m_pFrame;     // receives UM_RECOVER_STATUS
+  int32_t m_sourceFsType;
+  char m_sourceDrive;
+  void* m_pView;                // the view that started the run
+  bool m_recoverStreams;
+  char m_outputPath[1027];      // the prepared output folder, ending in a backslash
+  TreeItem m_treeItem;          // tree run: the folder item; list run: 0
+  uint32_t m_folderId;          // list run: the folder the list shows; tree run: 0
+  std::vector<Selection> m_selection;
+};
+
+}  // namespace restavo

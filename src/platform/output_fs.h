@@ -1,0 +1,63 @@
+// The output file system: where recovered files and folders are written.
+//
+// The calls mirror the Win32 ones the recovery names (CreateFileA, WriteFile,
+// SetFileTime, GetFileAttributesA, SetFileAttributesA, CreateDirectoryA,
+// RemoveDirectoryA, FindFirstFileA/FindNextFileA, DeleteFileA, FormatMessageA)
+// and on Windows are exactly those. The POSIX adapter takes "\" as the path
+// separator (and "/" as well), so the same path code serves "C:\out\" and
+// "/home/u/out"; ":" is an ordinary name character there, so "file:stream"
+// is a separate file beside "file".
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/wintypes.h"
+
+namespace restavo {
+namespace platform {
+
+constexpr DWORD kInvalidFileAttributes = 0xFFFFFFFFu;  // INVALID_FILE_ATTRIBUTES
+constexpr DWORD kAttributeReadOnly = 0x01;             // FILE_ATTRIBUTE_READONLY
+constexpr DWORD kAttributeDirectory = 0x10;            // FILE_ATTRIBUTE_DIRECTORY
+constexpr DWORD kAttributeNormal = 0x80;               // FILE_ATTRIBUTE_NORMAL
+
+// An open output file; kNoFile when none.
+using OutputFile = HANDLE;
+const OutputFile kNoFile = INVALID_HANDLE_VALUE;
+
+// CreateFileA(GENERIC_WRITE, share none, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL).
+OutputFile CreateOutputFile(const char* path);
+// CreateFileA(GENERIC_WRITE, FILE_SHARE_READ, OPEN_EXISTING): reopen to set times.
+OutputFile OpenExistingForWrite(const char* path);
+// WriteFile; true only when every byte was written.
+bool WriteOutput(OutputFile file, const void* data, uint32_t bytes);
+// SetFileTime with null for what is left alone. Natively only the last-write
+// time can be set (utimensat); the creation time is ignored there.
+bool SetOutputFileTimes(OutputFile file, const FILETIME* creation, const FILETIME* lastWrite);
+void CloseOutput(OutputFile file);
+
+DWORD GetAttributes(const char* path);  // kInvalidFileAttributes when absent
+bool SetAttributes(const char* path, DWORD attributes);
+bool CreateFolder(const char* path);    // CreateDirectoryA; a trailing separator is allowed
+bool RemoveFolder(const char* path);    // RemoveDirectoryA
+bool DeleteOutputFile(const char* path);  // DeleteFileA
+
+// FindFirstFileA / FindNextFileA over a pattern "folder\*.*". The first two
+// entries are always "." and ".." (the order the Windows volumes give).
+struct FindEntry {
+  std::string name;
+  DWORD attributes;
+};
+using FindHandle = void*;
+FindHandle FindFirst(const char* pattern, FindEntry* entry);  // null when nothing can be listed
+bool FindNext(FindHandle find, FindEntry* entry);
+void FindClose(FindHandle find);
+
+// GetLastError after a failed call above.
+DWORD LastError();
+// FormatMessageA's text for a system error code (user's default language).
+std::string SystemErrorText(DWORD code);
+
+}  // namespace platform
+}  // namespace restavo

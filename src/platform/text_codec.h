@@ -1,0 +1,35 @@
+// Text conversion: the port under WideToAnsi and the FAT short names.
+//
+// On Windows names stay in the system code page: UTF-16 goes through
+// WideCharToMultiByte(CP_ACP) and 8.3 bytes are kept as stored. Natively the
+// catalogue holds whatever the settable target code page says (UTF-8 for the
+// CLI, 936 in tests), converted with iconv.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace restavo {
+namespace platform {
+
+// UTF-16 to the catalogue's code page, without a default character and without a
+// terminator. Returns the bytes written, 0 on failure (including a full buffer).
+int WideToCatalogue(const uint16_t* text, int length, char* out, int outSize);
+
+// The bytes of an 8.3 name (stored in the volume's OEM code page) as catalogue
+// text. Returns the bytes written (no terminator), 0 on failure.
+int OemToCatalogue(const char* bytes, int length, char* out, int outSize);
+
+// Catalogue text to UTF-8, for printing (identity where the catalogue is UTF-8).
+std::string CatalogueToUtf8(const std::string& text);
+// UTF-8 to catalogue text (command-line paths); identity where the catalogue is UTF-8.
+std::string Utf8ToCatalogue(const std::string& text);
+
+// Native only: the iconv names of the catalogue and OEM code pages
+// (defaults "UTF-8" and "CP936"). Ignored on Windows, where the system decides.
+void SetCatalogueCodePage(const std::string& name);
+void SetOemCodePage(const std::string& name);
+
+}  // namespace platform
+}  // namespace restavo
