@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Benchmarks: builds the large volumes once (../shared/bench/make-bench-images.sh,
+# into $BENCH_DIR, default /tmp/bench), then runs every bench/*.sh but this one.
+# Each prints its ratios against the peers measured in the same run.
+set -euo pipefail
+native_build=${1:?usage: run.sh NATIVE_BUILD_DIR}
+root=$(cd "$(dirname "$0")/.." && pwd)
+export BENCH_DIR=${BENCH_DIR:-/tmp/bench}
+export RESTAVO_CLI="$(cd "$native_build" && pwd)/src/restavo-cli"
+maker="$root/../shared/bench/make-bench-images.sh"
+if [ ! -x "$maker" ]; then
+  echo "bench: $maker not found (the benchmark volumes come with the developers' shared folder)" >&2
+  exit 2
+fi
+bash "$maker"
+for bench in "$root"/bench/*.sh; do
+  [ "$(basename "$bench")" = run.sh ] && continue
+  echo "== $(basename "$bench" .sh)"
+  bash "$bench"
+done
