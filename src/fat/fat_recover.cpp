@@ -1,0 +1,129 @@
+// Recover: writes one catalogued file cluster by cluster. While the table still
+// links the file it follows the chain; once an entry reads 0 (the chain was
+// freed on deletion) it takes the next free cluster after the current one.
+#include <string>
+
+#include "diagnostics/debug_log.h"
+#include "fat/fat_cluster_reader.h"
+#include "fat/fat_volume.h"
+#include "operations/recover_job.h"
+#include "platform/output_fs.h"
+#include "platform/text_codec.h"
+
+namespace restavo {
+
+namespace {
+
+bool StopRequested(const CRecoverJob* job) {
+  return job != nullptr && job->m_pStop != nullptr && job->m_pStop->load();
+}
+
+void SendProgress(CRecoverJob* job, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (job != nullptr && job->m_pProgress != nullptr) job->m_pProgress->Send(message, wParam, lParam);
+}
+
+// The log is written in the catalogue's code page.
+const std::string& DoneText() {
+  static const std::string text = platform::Utf8ToCatalogue("已完成");
+  return text;
+}
+
+}  // namespace
+
+bool CFatVolume::Recover(uint32_t referenceLow, uint32_t referenceHigh, uint32_t sizeLow, uint32_t /*sizeHigh*/,
+                         const char* outputPath, bool /*recoverStreams*/, CRecoverJob* job) {
+  if (referenceLow == 0xFFFFFFFFu && referenceHigh == 0xFFFFFFFFu) return false;
+  // A volume whose Open failed has no table and no geometry to follow.
+  if (m_fatTable == nullptr || m_fsType != kFsFat || outputPath == nullptr) return false;
+
+  bool result = true;
+  uint32_t remaining = sizeLow;
+  uint32_t cluster = referenceLow;
+
+  platform::OutputFile file = platform::CreateOutputFile(outputPath);
+  if (file == platform::kNoFile) return false;
+  CFatClusterReader reader(this);
+  if (!reader.Allocate()) {
+    platform::CloseOutput(file);
+    return false;
+  }
+
+  g_debugLog.LogPrintf("Start recovery process on FAT");
+
+  const uint32_t shift = sizeLow > 0x0FFFFFFFu ? 4 : 0;
+  SendProgress(job, PBM_SETRANGE32, 0, static_cast<LPARAM>(sizeLow >> shift));
+  SendProgress(job, PBM_SETPOS, 0, 0);
+
+  bool freeRun = false;
+  const uint32_t limit = GetTotalSectors();
+  const uint32_t clusterBytes = m_bytesPerCluster;
+  CFatTable& table = *m_fatTable;
+
+  while (remaining != 0) {
+    if (StopRequested(job)) {
+      result = true;
+      break;
+    }
+    const uint64_t sector = ClusterToSector(cluster);
+    g_debugLog.LogPrintf("read cluster 0x%x (sector=0x%x)", cluster, static_cast<uint32_t>(sector));
+    if (cluster >= limit) {
+      g_debugLog.LogPrintf("cluster>=volume size. break");
+      break;
+    }
+    const uint8_t* data = reader.Read(cluster, sector, remaining / clusterBytes + 1);
+    result = data != nullptr;
+    if (!result) break;
+    if (remaining < clusterBytes) {
+      result = platform::WriteOutput(file, data, remaining);
+      break;
+    }
+    if (!platform::WriteOutput(file, data, clusterBytes)) {
+      result = false;
+      break;
+    }
+    remaining -= clusterBytes;
+    SendProgress(job, PBM_DELTAPOS, static_cast<WPARAM>(clusterBytes >> shift), 0);
+
+    uint32_t entry = 0;
+    table.GetFatEntry(cluster, &entry);  // a failed read leaves 0: the chain is gone
+    g_debugLog.LogPrintf("next cluster: 0x%x", entry);
+
+    uint32_t next;
+    if (entry == 0) {
+      freeRun = true;
+      next = cluster + 1;
+      bool wrapped = false;
+      for (;;) {
+        if (next < 2) {
+          wrapped = true;
+          break;
+        }
+        if (table.IsEndOfChain(next) || table.IsBadCluster(next) || StopRequested(job)) break;
+        uint32_t candidateEntry = 0;
+        table.GetFatEntry(next, &candidateEntry);
+        if (candidateEntry == 0) break;
+        ++next;  // in use by another file
+      }
+      if (wrapped) {
+        g_debugLog.LogPrintf("EOC or BAD. break");
+        break;
+      }
+    } else if (freeRun) {
+      g_debugLog.LogPrintf("break");
+      break;
+    } else {
+      next = entry;
+    }
+    if (next < 2 || table.IsEndOfChain(next) || table.IsBadCluster(next)) {
+      g_debugLog.LogPrintf("EOC or BAD. break");
+      break;
+    }
+    cluster = next;
+  }
+
+  platform::CloseOutput(file);
+  g_debugLog.LogPrintf("%s", DoneText().c_str());
+  return result;
+}
+
+}  // namespace restavo

@@ -1,0 +1,30 @@
+// Local wall-clock time to UTC FILETIME: the port under the FAT time stamps.
+// On Windows SystemTimeToFileTime, LocalFileTimeToFileTime and
+// GetSystemTimeAsFileTime; natively the C library's time zone (TZ decides).
+#pragma once
+
+#include "platform/wintypes.h"
+
+namespace restavo {
+namespace platform {
+
+// A calendar time as SYSTEMTIME holds it (day of week not needed).
+struct LocalDateTime {
+  int year;
+  int month;         // 1..12
+  int day;           // 1..days of the month
+  int hour;          // 0..23
+  int minute;        // 0..59
+  int second;        // 0..59
+  int milliseconds;  // 0..999
+};
+
+// The UTC FILETIME of a local time. False for an impossible time (month 0,
+// 31 February, second 60, ...), as SystemTimeToFileTime refuses it.
+bool LocalTimeToUtcFileTime(const LocalDateTime& local, FILETIME* utc);
+
+// The current time as a UTC FILETIME.
+FILETIME CurrentUtcFileTime();
+
+}  // namespace platform
+}  // namespace restavo
