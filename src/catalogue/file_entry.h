@@ -7,11 +7,22 @@
 
 namespace restavo {
 
+class CDiskVolume;
+struct CRecoverJob;
+
 class CFileEntry : public CCatalogItem {
  public:
   // A null name gives an empty string.
   CFileEntry(uint32_t id, uint32_t referenceLow, uint32_t referenceHigh, const char* name,
              uint32_t sizeLow, uint32_t sizeHigh);
+
+  // Writes this file into `folderPath` (which ends in a backslash) through
+  // the volume's engine, asking about a damaged name and before overwriting,
+  // and gives it the catalogued times. False only when the name is empty or
+  // the engine failed; skipped and stopped files count as done. *cancel is
+  // set when the user chose skip all or the job's stop flag was seen.
+  bool RecoverFile(const char* folderPath, CDiskVolume* volume, bool recoverStreams, bool* cancel,
+                   CRecoverJob* job) const;
 
   std::string m_name;  // as displayed and as written; "?" marks a lost character
   uint64_t m_size;

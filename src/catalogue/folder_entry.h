@@ -1,12 +1,17 @@
 // One folder: its files by value and the tree items that show it.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "catalogue/file_entry.h"
 #include "platform/tree_control.h"
 
 namespace restavo {
+
+class CCriticalSection;
+class CDiskVolume;
+struct CRecoverJob;
 
 class CFolderEntry : public CCatalogItem {
  public:
@@ -31,6 +36,22 @@ class CFolderEntry : public CCatalogItem {
   std::vector<TreeItem> TreeItems() const;
 
   void SetDeletedOnlyFilter(bool on);
+
+  // Recovery of this folder's files into `folderPath` (ending in a
+  // backslash). With `catalogueLock` given, each file record is read under it
+  // so that a scan still appending to this folder is safe.
+  //
+  // The first file with this identifier and exactly this name; true when it
+  // was recovered, skipped, stopped or not found.
+  bool RecoverFileById(uint32_t id, const char* name, const char* folderPath, CDiskVolume* volume,
+                       bool recoverStreams, bool* cancel, CRecoverJob* job,
+                       CCriticalSection* catalogueLock = nullptr);
+  // Every deleted file; the output folder (`folderPath`, a buffer of
+  // `folderPathSize` bytes, repaired in place) is prepared when the first
+  // deleted file is reached. True unless preparing it or a file failed.
+  bool RecoverDeletedFiles(char* folderPath, size_t folderPathSize, CDiskVolume* volume,
+                           bool recoverStreams, bool* cancel, CRecoverJob* job,
+                           CCriticalSection* catalogueLock = nullptr);
 
   std::vector<CFileEntry> m_files;
   bool m_singleItem;

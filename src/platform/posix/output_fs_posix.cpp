@@ -68,6 +68,10 @@ OutputFile CreateOutputFile(const char* path) { return OpenWith(path, O_WRONLY |
 OutputFile OpenExistingForWrite(const char* path) { return OpenWith(path, O_WRONLY); }
 
 bool WriteOutput(OutputFile file, const void* data, uint32_t bytes) {
+  if (file == kNoFile || file == nullptr) {
+    g_lastError = EBADF;
+    return false;
+  }
   auto* open = static_cast<OpenFile*>(file);
   const char* at = static_cast<const char*>(data);
   while (bytes > 0) {
@@ -84,6 +88,10 @@ bool WriteOutput(OutputFile file, const void* data, uint32_t bytes) {
 }
 
 bool SetOutputFileTimes(OutputFile file, const FILETIME*, const FILETIME* lastWrite) {
+  if (file == kNoFile || file == nullptr) {
+    g_lastError = EBADF;
+    return false;
+  }
   if (lastWrite == nullptr) return true;
   // FILETIME counts 100 ns from 1601; Unix time from 1970.
   constexpr uint64_t kUnixEpoch = 116444736000000000ull;
@@ -108,6 +116,7 @@ bool SetOutputFileTimes(OutputFile file, const FILETIME*, const FILETIME* lastWr
 }
 
 void CloseOutput(OutputFile file) {
+  if (file == kNoFile || file == nullptr) return;
   auto* open = static_cast<OpenFile*>(file);
   close(open->fd);
   delete open;
@@ -128,10 +137,13 @@ DWORD GetAttributes(const char* path) {
 bool SetAttributes(const char* path, DWORD attributes) {
   struct stat info;
   const std::string posix = ToPosix(path);
-  if (stat(posix.c_str(), &info) != 0) {
+  if (lstat(posix.c_str(), &info) != 0) {
     Fail();
     return false;
   }
+  // A symbolic link has no mode of its own; changing its target's would
+  // touch a file outside the folder being cleaned up.
+  if (S_ISLNK(info.st_mode)) return true;
   mode_t mode = info.st_mode & 07777;
   mode = (attributes & kAttributeReadOnly) != 0 ? (mode & ~static_cast<mode_t>(0222)) : (mode | S_IWUSR);
   if (chmod(posix.c_str(), mode) != 0) {
