@@ -1,0 +1,132 @@
+#include "platform/memory/in_memory_tree.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/memory/tree_text_order.h"
+#include "tree_control_checks.h"
+
+namespace restavo {
+namespace test {
+
+struct InMemoryMaker {
+  static std::unique_ptr<CTreeControl> Make() { return std::unique_ptr<CTreeControl>(new CInMemoryTree()); }
+};
+INSTANTIATE_TYPED_TEST_SUITE_P(InMemory, TreeControlBehaviour, InMemoryMaker);
+
+}  // namespace test
+
+namespace {
+
+TEST(InMemoryTreeTest, StaleAndForeignHandlesAreRefused) {
+  CInMemoryTree tree;
+  const TreeItem top = tree.InsertItem(kTreeRoot, kTreeLast, "top", 1, 1, 7);
+  const TreeItem child = tree.InsertItem(top, kTreeSort, "child", 1, 1, 8);
+  ASSERT_TRUE(tree.DeleteItem(top));
+  char text[16];
+  int image = 0;
+  for (TreeItem stale : {top, child, TreeItem(7), TreeItem(1), kTreeSort, ~TreeItem(0)}) {
+    SCOPED_TRACE(stale);
+    EXPECT_FALSE(tree.GetItem(stale, text, sizeof text, &image, nullptr, nullptr));
+    EXPECT_FALSE(tree.SetItemText(stale, "x"));
+    EXPECT_FALSE(tree.SetItemImage(stale, 1, 1));
+    EXPECT_FALSE(tree.DeleteItem(stale));
+    EXPECT_FALSE(tree.SelectItem(stale));
+    EXPECT_FALSE(tree.Expand(stale));
+    EXPECT_EQ(tree.GetChild(stale), 0u);
+    EXPECT_EQ(tree.GetNextSibling(stale), 0u);
+    EXPECT_EQ(tree.GetParent(stale), 0u);
+    EXPECT_EQ(tree.InsertItem(stale, kTreeLast, "orphan", 1, 1, 0), 0u);
+  }
+  EXPECT_FALSE(tree.DeleteItem(0));  // never "everything" by accident
+  EXPECT_EQ(tree.Count(), 0u);
+}
+
+TEST(InMemoryTreeTest, HandlesAreNeverReusedAndNeverLookLikeFolderIds) {
+  CInMemoryTree tree;
+  std::vector<TreeItem> seen;
+  for (int round = 0; round < 3; ++round) {
+    const TreeItem item = tree.InsertItem(kTreeRoot, kTreeLast, "same", 1, 1, 1);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), item), 0);
+    EXPECT_GE(item, 0x10000u);
+    seen.push_back(item);
+    ASSERT_TRUE(tree.DeleteItem(item));
+  }
+}
+
+TEST(InMemoryTreeTest, InsertAfterASiblingAndFirst) {
+  CInMemoryTree tree;
+  const TreeItem a = tree.InsertItem(kTreeRoot, kTreeLast, "a", 1, 1, 0);
+  tree.InsertItem(kTreeRoot, kTreeLast, "c", 1, 1, 0);
+  tree.InsertItem(kTreeRoot, a, "b", 1, 1, 0);
+  tree.InsertItem(kTreeRoot, kTreeFirst, "first", 1, 1, 0);
+  std::vector<std::string> texts;
+  for (TreeItem item = tree.GetChild(kTreeRoot); item != 0; item = tree.GetNextSibling(item))
+    texts.push_back(*tree.ItemText(item));
+  EXPECT_EQ(texts, (std::vector<std::string>{"first", "a", "b", "c"}));
+  const TreeItem other = tree.InsertItem(a, kTreeLast, "x", 1, 1, 0);
+  EXPECT_EQ(tree.InsertItem(kTreeRoot, other, "wrong parent", 1, 1, 0), 0u);
+}
+
+// Sorted insertion by halving must give what the control's linear search
+// gives, also after renames and deletions broke the order.
+TEST(InMemoryTreeTest, SortedInsertionMatchesALinearSearchOverManyItems) {
+  CInMemoryTree tree;
+  std::vector<std::string> expected;  // linear model of the same operations
+  std::mt19937 random(12345);
+  const TreeItem parent = tree.InsertItem(kTreeRoot, kTreeLast, "p", 1, 1, 0);
+  std::vector<TreeItem> items;
+  auto linearInsert = [&expected](const std::string& text) {
+    auto at = std::find_if(expected.begin(), expected.end(),
+                           [&text](const std::string& other) { return CompareTreeTexts(text.c_str(), other.c_str()) < 0; });
+    const size_t position = static_cast<size_t>(at - expected.begin());
+    expected.insert(at, text);
+    return position;
+  };
+  for (int i = 0; i < 3000; ++i) {
+    std::string text = "n" + std::to_string(random() % 500);
+    if (random() % 3 == 0) text[0] = 'N';
+    const TreeItem item = tree.InsertItem(parent, kTreeSort, text.c_str(), 1, 1, i);
+    const size_t position = linearInsert(text);
+    ASSERT_LE(position, items.size());
+    items.insert(items.begin() + static_cast<std::ptrdiff_t>(position), item);
+    if (i == 1000) {  // a rename that breaks the order
+      tree.SetItemText(items[10], "zzz");
+      expected[10] = "zzz";
+    }
+    if (i % 700 == 699) {
+      tree.DeleteItem(items[5]);
+      items.erase(items.begin() + 5);
+      expected.erase(expected.begin() + 5);
+    }
+  }
+  std::vector<std::string> actual;
+  for (TreeItem item = tree.GetChild(parent); item != 0; item = tree.GetNextSibling(item))
+    actual.push_back(*tree.ItemText(item));
+  EXPECT_EQ(actual, expected);
+  EXPECT_EQ(tree.Count(), expected.size() + 1);
+}
+
+TEST(TreeTextOrderTest, ComparesLikeTheControl) {
+  struct Case {
+    const char* a;
+    const char* b;
+    int sign;
+  };
+  const Case cases[] = {
+      {"abc", "ABC", 0},   {"abc", "abd", -1}, {"ab", "abc", -1},    {"", "a", -1},
+      {"_a", "0a", -1},    {"0a", "aa", -1},   {"Z", "a", 1},        {"a b", "ab", -1},
+      {"coop", "co-op", -1}, {"co-op", "cop", -1}, {"\xe4\xb8\x80", "z", 1},
+  };
+  for (const Case& c : cases) {
+    const int result = CompareTreeTexts(c.a, c.b);
+    EXPECT_EQ((result > 0) - (result < 0), c.sign) << c.a << " vs " << c.b;
+  }
+}
+
+}  // namespace
+}  // namespace restavo
