@@ -85,11 +85,13 @@ bool JoinPath(char* out, size_t outSize, const char* folder, const char* name) {
 
 bool RemoveFolderTree(const char* folderPath) {
   if (folderPath == nullptr) return false;
-  if (platform::GetAttributes(folderPath) == platform::kInvalidFileAttributes) return true;
+  // Trimmed before the existence check, so that a blank in front does not
+  // pass for a folder that is already gone.
   std::vector<char> buffer = Editable(folderPath);
   TrimLeadingBlanks(buffer.data());
   NormalizeFolderPath(buffer.data());
   const std::string folder = buffer.data();
+  if (folder.empty() || platform::GetAttributes(folder.c_str()) == platform::kInvalidFileAttributes) return true;
 
   bool result = true;
   platform::FindEntry entry;

@@ -1,0 +1,324 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "catalogue/file_entry.h"
+#include "catalogue/folder_entry.h"
+#include "core/output_test_files.h"
+#include "core/output_test_prompt.h"
+#include "operations/recover_job.h"
+#include "output/output_path.h"
+#include "platform/critical_section.h"
+#include "platform/message_target.h"
+#include "platform/output_fs.h"
+#include "platform/resource_strings.h"
+#include "platform/text_codec.h"
+#include "support/test_paths.h"
+#include "volume/disk_volume.h"
+
+namespace restavo {
+namespace {
+
+using test::Child;
+using test::Exists;
+using test::ReadText;
+
+// An engine stand-in: writes "<reference>:" followed by the size in bytes of
+// 'x' to the output path, or fails (leaving a partial file) for the
+// references it is told to.
+class CFakeVolume : public CDiskVolume {
+ public:
+  struct Call {
+    uint64_t reference;
+    uint64_t size;
+    std::string path;
+    bool streams;
+  };
+
+  bool Recover(uint32_t referenceLow, uint32_t referenceHigh, uint32_t sizeLow, uint32_t sizeHigh,
+               const char* outputPath, bool recoverStreams, CRecoverJob* job) override {
+    const uint64_t reference = (static_cast<uint64_t>(referenceHigh) << 32) | referenceLow;
+    const uint64_t size = (static_cast<uint64_t>(sizeHigh) << 32) | sizeLow;
+    m_calls.push_back({reference, size, outputPath, recoverStreams});
+    if (m_stopAfterCall && job != nullptr && job->m_pStop != nullptr) job->m_pStop->store(true);
+    const platform::OutputFile file = platform::CreateOutputFile(outputPath);
+    if (file == platform::kNoFile) return false;
+    std::string bytes = std::to_string(reference) + ":";
+    if (m_failing.count(reference) == 0) bytes += std::string(static_cast<size_t>(sizeLow), 'x');
+    platform::WriteOutput(file, bytes.data(), static_cast<uint32_t>(bytes.size()));
+    platform::CloseOutput(file);
+    return m_failing.count(reference) == 0;
+  }
+
+  std::vector<Call> m_calls;
+  std::set<uint64_t> m_failing;
+  bool m_stopAfterCall = false;
+};
+
+// The main frame: keeps the names of the files it was told about.
+class CStatusFrame : public CMessageTarget {
+ public:
+  LRESULT Send(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == UM_RECOVER_STATUS && wParam != 0 && lParam == 0)
+      m_names.push_back(reinterpret_cast<const char*>(wParam));
+    return 0;
+  }
+  std::vector<std::string> m_names;
+};
+
+const int64_t kModified = 1577934245;  // 2020-01-02 03:04:05 UTC
+const int64_t kCreated = 1262304000;   // 2010-01-01 00:00:00 UTC
+
+class RecoverFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_dir = test::ScratchDir(std::string("recover_file_") +
+                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    m_folderPath = m_dir + "\\";
+    m_job.m_pStop = &m_stop;
+    m_job.m_pFrame = &m_frame;
+  }
+
+  CFileEntry File(uint32_t id, const char* name, uint64_t reference, uint32_t size) {
+    CFileEntry file(id, static_cast<uint32_t>(reference), static_cast<uint32_t>(reference >> 32), name, size, 0);
+    const FILETIME created = test::FileTimeFromUnix(kCreated);
+    const FILETIME modified = test::FileTimeFromUnix(kModified);
+    file.SetCreationTime(created.dwLowDateTime, created.dwHighDateTime);
+    file.SetModificationTime(modified.dwLowDateTime, modified.dwHighDateTime);
+    return file;
+  }
+
+  void AddFile(CFolderEntry* folder, uint32_t id, const char* name, uint32_t reference, bool deleted) {
+    const FILETIME modified = test::FileTimeFromUnix(kModified);
+    folder->AddFile(id, reference, 0, name, 3, 0, 0, 0, modified.dwLowDateTime, modified.dwHighDateTime, deleted);
+  }
+
+  std::vector<std::string> MessagesUtf8() const {
+    std::vector<std::string> out;
+    for (const auto& message : m_prompt.m_messages) out.push_back(platform::CatalogueToUtf8(message.text));
+    return out;
+  }
+
+  std::string m_dir;
+  std::string m_folderPath;
+  CFakeVolume m_volume;
+  StopFlag m_stop{false};
+  CStatusFrame m_frame;
+  CRecoverJob m_job;
+  bool m_cancel = false;
+  test::CScriptedPrompt m_prompt;
+  test::CPromptScope m_scope{&m_prompt};
+};
+
+TEST_F(RecoverFileTest, WritesThroughTheEngineAndSetsTheCataloguedTimes) {
+  const CFileEntry file = File(7, "data.bin", 0x123456789ull, 5);
+  ASSERT_TRUE(file.RecoverFile(m_folderPath.c_str(), &m_volume, true, &m_cancel, &m_job));
+  ASSERT_EQ(m_volume.m_calls.size(), 1u);
+  EXPECT_EQ(m_volume.m_calls[0].reference, 0x123456789ull);
+  EXPECT_EQ(m_volume.m_calls[0].size, 5u);
+  EXPECT_EQ(m_volume.m_calls[0].path, m_folderPath + "data.bin");
+  EXPECT_TRUE(m_volume.m_calls[0].streams);
+  EXPECT_EQ(ReadText(Child(m_dir, "data.bin")), "4886718345:xxxxx");
+  EXPECT_EQ(test::ModificationSeconds(Child(m_dir, "data.bin")), kModified);
+  EXPECT_EQ(m_frame.m_names, std::vector<std::string>{"data.bin"});
+  EXPECT_FALSE(m_cancel);
+  EXPECT_TRUE(m_prompt.m_messages.empty());
+}
+
+TEST_F(RecoverFileTest, DamagedNameAnswers) {
+  struct Case {
+    int answer;
+    const char* newName;
+    const char* written;  // null: nothing written
+    bool cancel;
+  } cases[] = {
+      {kDamagedNameRename, "README.TXT", "README.TXT", false},
+      {kDamagedNameSkip, "", nullptr, false},
+      {kDamagedNameSkipAll, "", nullptr, true},
+      // An answer that would leave the folder is not followed.
+      {kDamagedNameRename, "..", nullptr, false},
+  };
+  for (const Case& c : cases) {
+    const std::string dir = test::ScratchDir("recover_file_damaged");
+    m_prompt.m_damagedAnswers.push_back({c.answer, c.newName});
+    m_prompt.m_damagedAsked.clear();
+    m_cancel = false;
+    const CFileEntry file = File(3, "?EADME.TXT", 40, 2);
+    EXPECT_TRUE(file.RecoverFile((dir + "\\").c_str(), &m_volume, false, &m_cancel, &m_job));
+    EXPECT_EQ(m_prompt.m_damagedAsked, std::vector<std::string>{"?EADME.TXT"});
+    EXPECT_EQ(file.m_name, "?EADME.TXT");
+    if (c.written != nullptr) {
+      EXPECT_EQ(ReadText(Child(dir, c.written)), "40:xx");
+    }
+    EXPECT_FALSE(Exists(Child(dir, "?EADME.TXT")));
+    EXPECT_EQ(m_cancel, c.cancel) << c.answer;
+  }
+  EXPECT_EQ(m_volume.m_calls.size(), 1u);
+}
+
+TEST_F(RecoverFileTest, HostileNameIsWrittenInsideTheFolder) {
+  const std::string inner = Child(m_dir, "inner");
+  ASSERT_TRUE(platform::CreateFolder(inner.c_str()));
+  const CFileEntry file = File(3, "..\\escaped.txt", 9, 1);
+  EXPECT_TRUE(file.RecoverFile((inner + "\\").c_str(), &m_volume, false, &m_cancel, &m_job));
+  EXPECT_FALSE(Exists(Child(m_dir, "escaped.txt")));
+  EXPECT_EQ(ReadText(Child(inner, ".._escaped.txt")), "9:x");
+}
+
+TEST_F(RecoverFileTest, ExistingOutputIsOverwrittenOnlyAfterYes) {
+  const std::string target = Child(m_dir, "a.txt");
+  const std::string question = "文件 \"" + platform::CatalogueToUtf8(m_folderPath) + "a.txt\" 已存在。覆盖它吗？";
+  test::WriteText(target, "old");
+  const CFileEntry file = File(1, "a.txt", 5, 3);
+
+  m_prompt.m_yesNoAnswer = IDNO;
+  EXPECT_TRUE(file.RecoverFile(m_folderPath.c_str(), &m_volume, false, &m_cancel, &m_job));
+  EXPECT_EQ(ReadText(target), "old");
+  EXPECT_TRUE(m_volume.m_calls.empty());
+  EXPECT_EQ(MessagesUtf8(), std::vector<std::string>{question});
+  EXPECT_EQ(m_prompt.m_messages[0].flags & 0x0Fu, static_cast<UINT>(MB_YESNO));
+
+  m_prompt.m_yesNoAnswer = IDYES;
+  EXPECT_TRUE(file.RecoverFile(m_folderPath.c_str(), &m_volume, false, &m_cancel, &m_job));
+  EXPECT_EQ(ReadText(target), "5:xxx");
+  EXPECT_FALSE(m_cancel);
+}
+
+TEST_F(RecoverFileTest, StopFlagEndsBeforeTheEngineRuns) {
+  m_stop = true;
+  const CFileEntry file = File(1, "a.txt", 5, 3);
+  EXPECT_TRUE(file.RecoverFile(m_folderPath.c_str(), &m_volume, false, &m_cancel, &m_job));
+  EXPECT_TRUE(m_cancel);
+  EXPECT_TRUE(m_volume.m_calls.empty());
+  EXPECT_FALSE(Exists(Child(m_dir, "a.txt")));
+}
+
+TEST_F(RecoverFileTest, FailuresAreReportedAndLeaveNoPartialNewFile) {
+  EXPECT_FALSE(File(1, "", 5, 3).RecoverFile(m_folderPath.c_str(), &m_volume, false, &m_cancel, &m_job));
+  EXPECT_TRUE(m_volume.m_calls.empty());
+
+  m_volume.m_failing.insert(5);
+  EXPECT_FALSE(File(2, "new.txt", 5, 3).RecoverFile(m_folderPath.c_str(), &m_volume, false, &m_cancel, &m_job));
+  EXPECT_FALSE(Exists(Child(m_dir, "new.txt")));
+
+  // A file that was there before and that the user let be overwritten is not
+  // deleted on top of that.
+  test::WriteText(Child(m_dir, "old.txt"), "old");
+  m_prompt.m_yesNoAnswer = IDYES;
+  EXPECT_FALSE(File(3, "old.txt", 5, 3).RecoverFile(m_folderPath.c_str(), &m_volume, false, &m_cancel, &m_job));
+  EXPECT_TRUE(Exists(Child(m_dir, "old.txt")));
+}
+
+TEST_F(RecoverFileTest, RecoverFileByIdTakesTheFileWithThatIdentifierAndName) {
+  CFolderEntry folder(10, 0, 0);
+  AddFile(&folder, 11, "same.txt", 100, false);
+  AddFile(&folder, 12, "same.txt", 200, true);
+  AddFile(&folder, 12, "other.txt", 300, true);
+  AddFile(&folder, 12, "same.txt", 400, true);
+
+  EXPECT_TRUE(folder.RecoverFileById(12, "same.txt", m_folderPath.c_str(), &m_volume, false, &m_cancel, &m_job));
+  ASSERT_EQ(m_volume.m_calls.size(), 1u);
+  EXPECT_EQ(m_volume.m_calls[0].reference, 200u);
+
+  EXPECT_TRUE(folder.RecoverFileById(12, "SAME.TXT", m_folderPath.c_str(), &m_volume, false, &m_cancel, &m_job));
+  EXPECT_TRUE(folder.RecoverFileById(99, "same.txt", m_folderPath.c_str(), &m_volume, false, &m_cancel, &m_job));
+  EXPECT_EQ(m_volume.m_calls.size(), 1u);
+  EXPECT_TRUE(m_prompt.m_messages.empty());
+}
+
+TEST_F(RecoverFileTest, RecoverFileByIdReportsAFailedFile) {
+  CFolderEntry folder(10, 0, 0);
+  AddFile(&folder, 11, "bad.txt", 100, true);
+  m_volume.m_failing.insert(100);
+  EXPECT_FALSE(folder.RecoverFileById(11, "bad.txt", m_folderPath.c_str(), &m_volume, false, &m_cancel, &m_job));
+  EXPECT_EQ(MessagesUtf8(), std::vector<std::string>{"无法恢复文件 \"bad.txt\"。"});
+  EXPECT_EQ(m_prompt.m_messages[0].flags & 0xF0u, static_cast<UINT>(MB_ICONERROR));
+}
+
+TEST_F(RecoverFileTest, DeletedFilesOnlyAndTheFolderIsMadeWhenTheFirstIsReached) {
+  CFolderEntry folder(10, 0, 0);
+  AddFile(&folder, 11, "live.txt", 100, false);
+  AddFile(&folder, 12, "gone1.txt", 200, true);
+  AddFile(&folder, 13, "gone2.txt", 300, true);
+  const std::string out = Child(m_dir, "sub");
+  char path[kOutputPathSize] = {};
+  std::strcpy(path, (out + "\\").c_str());
+  CCriticalSection lock;
+  EXPECT_TRUE(folder.RecoverDeletedFiles(path, sizeof(path), &m_volume, false, &m_cancel, &m_job, &lock));
+  EXPECT_EQ(ReadText(Child(out, "gone1.txt")), "200:xxx");
+  EXPECT_EQ(ReadText(Child(out, "gone2.txt")), "300:xxx");
+  EXPECT_FALSE(Exists(Child(out, "live.txt")));
+  EXPECT_EQ(m_volume.m_calls.size(), 2u);
+  EXPECT_FALSE(m_cancel);
+}
+
+TEST_F(RecoverFileTest, FolderWithoutDeletedFilesCreatesNothing) {
+  CFolderEntry folder(10, 0, 0);
+  AddFile(&folder, 11, "live.txt", 100, false);
+  const std::string out = Child(m_dir, "sub");
+  char path[kOutputPathSize] = {};
+  std::strcpy(path, (out + "\\").c_str());
+  EXPECT_TRUE(folder.RecoverDeletedFiles(path, sizeof(path), &m_volume, false, &m_cancel, &m_job));
+  EXPECT_FALSE(Exists(out));
+  EXPECT_TRUE(m_volume.m_calls.empty());
+}
+
+TEST_F(RecoverFileTest, DeletedFilesLoopEndsAtAFailureASkipAllAndAStop) {
+  struct Case {
+    const char* what;
+    bool failFirst;
+    bool skipAll;
+    bool stopDuringFirst;
+    bool result;
+    bool cancel;
+    size_t calls;
+  } cases[] = {
+      {"failure", true, false, false, false, false, 1},
+      {"skip all", false, true, false, true, true, 1},
+      {"stop", false, false, true, true, true, 1},
+  };
+  for (const Case& c : cases) {
+    CFolderEntry folder(10, 0, 0);
+    AddFile(&folder, 11, "first.txt", 100, true);
+    AddFile(&folder, 12, "?econd.txt", 200, true);
+    AddFile(&folder, 13, "third.txt", 300, true);
+    CFakeVolume volume;
+    if (c.failFirst) volume.m_failing.insert(100);
+    volume.m_stopAfterCall = c.stopDuringFirst;
+    m_prompt.m_damagedAnswers.clear();
+    if (c.skipAll) m_prompt.m_damagedAnswers.push_back({kDamagedNameSkipAll, ""});
+    m_prompt.m_messages.clear();
+    m_stop = false;
+    m_cancel = false;
+    const std::string out = test::ScratchDir("recover_file_loop_end");
+    char path[kOutputPathSize] = {};
+    std::strcpy(path, (out + "\\").c_str());
+    EXPECT_EQ(folder.RecoverDeletedFiles(path, sizeof(path), &volume, false, &m_cancel, &m_job), c.result)
+        << c.what;
+    EXPECT_EQ(m_cancel, c.cancel) << c.what;
+    EXPECT_EQ(volume.m_calls.size(), c.calls) << c.what;
+    EXPECT_FALSE(Exists(Child(out, "third.txt"))) << c.what;
+    if (c.failFirst) {
+      EXPECT_EQ(MessagesUtf8(), std::vector<std::string>{"无法恢复文件 \"first.txt\"。"});
+    } else {
+      EXPECT_TRUE(m_prompt.m_messages.empty()) << c.what;
+    }
+  }
+}
+
+TEST_F(RecoverFileTest, DamagedFolderSkippedByTheUserWritesNothing) {
+  CFolderEntry folder(10, 0, 0);
+  AddFile(&folder, 11, "gone.txt", 100, true);
+  m_prompt.m_damagedAnswers.push_back({kDamagedNameSkip, ""});
+  char path[kOutputPathSize] = {};
+  std::strcpy(path, (m_dir + "\\?ub\\").c_str());
+  EXPECT_TRUE(folder.RecoverDeletedFiles(path, sizeof(path), &m_volume, false, &m_cancel, &m_job));
+  EXPECT_FALSE(m_cancel);
+  EXPECT_TRUE(m_volume.m_calls.empty());
+}
+
+}  // namespace
+}  // namespace restavo
