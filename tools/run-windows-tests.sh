@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Runs the Windows test executable under wine64 in the harness's scratch prefix,
-# then the GUI tests (tests/gui/*.sh) under Xvfb.
+# with drive R: mapped to the pattern image so the sector reader is tested on
+# its real device path ("\\.\R:"). Extra arguments go to the test program
+# (e.g. --gtest_filter=MappedDrive*). The GUI tests (tests/gui) run separately:
+# tools/run-all-tests.sh.
 set -euo pipefail
-build_dir=${1:?usage: run-windows-tests.sh WIN64_BUILD_DIR}
-here=$(cd "$(dirname "$0")" && pwd)
-"$here/wine-env.sh" "$build_dir" -- "$build_dir/tests/restavo_wintests.exe" --gtest_brief=1
-status=0
-for gui_test in "$here"/../tests/gui/*.sh; do
-  [ -e "$gui_test" ] || continue
-  echo "-- $(basename "$gui_test")"
-  bash "$gui_test" "$build_dir" || status=1
-done
-exit $status
+build_dir=${1:?usage: run-windows-tests.sh WIN64_BUILD_DIR [GTEST_ARGS...]}
+shift
+root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=wine-env.sh
+. "$root/tools/wine-env.sh"
+restavo_wine_setup "$build_dir"
+restavo_wine_map_drive R "$root/tests/fixtures/volume/pattern.img"
+export RESTAVO_IMAGE_DRIVE=R
+exec "$WINE64" "$build_dir/tests/restavo_wintests.exe" "$@"

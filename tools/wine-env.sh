@@ -1,50 +1,98 @@
 #!/usr/bin/env bash
 # The Wine harness: a scratch prefix inside the build tree, never ~/.wine.
-# Source it (". tools/wine-env.sh BUILD_DIR") or run "tools/wine-env.sh BUILD_DIR -- PROGRAM ARGS...".
+#   tools/wine-env.sh BUILD_DIR -- PROGRAM ARGS...   run a program in the prefix
+#   tools/wine-env.sh BUILD_DIR --map X IMAGE -- ... map drive X: to an image first
+#   . tools/wine-env.sh; restavo_wine_setup BUILD_DIR  (then restavo_wine_map_drive X IMAGE)
 # ANSI code page 936 comes from LANG=zh_CN.UTF-8; the CJK font stands in for
-# the dialog fonts so Chinese text renders.
-set -euo pipefail
+# the dialog fonts so Chinese text renders. The prefix is made once (under a
+# lock, so two test runs starting together share one wineboot) and reused.
 
 restavo_wine_setup() {
   local build_dir=$1
+  mkdir -p "$build_dir"
   export WINEPREFIX="$(cd "$build_dir" && pwd)/wineprefix"
   export WINEARCH=win64
   export WINEDEBUG=${WINEDEBUG:--all}
   export LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8
+  # No Mono or Gecko prompts: the programs need neither.
   export WINEDLLOVERRIDES="mscoree,mshtml="
-  WINE64=/usr/lib/wine/wine64
-  export WINE64
-  if [ ! -f "$WINEPREFIX/.restavo-ready" ]; then
-    mkdir -p "$WINEPREFIX"
-    "$WINE64" wineboot --init >/dev/null 2>&1 || true
-    local reg="$WINEPREFIX/fonts.reg"
-    {
-      printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\n'
-      for face in "MS Shell Dlg" "MS Shell Dlg 2" "Tahoma" "SimSun" "宋体" "NSimSun"; do
-        printf '"%s"="WenQuanYi Micro Hei"\n' "$face"
-      done
-    } | iconv -f UTF-8 -t GB18030 > "$reg"
-    "$WINE64" regedit /S "$(winepath_of "$reg")" >/dev/null 2>&1 || "$WINE64" regedit /S "$reg" >/dev/null 2>&1 || true
-    /usr/lib/wine/wineserver -w || true
-    touch "$WINEPREFIX/.restavo-ready"
+  export WINE64=/usr/lib/wine/wine64
+  export WINESERVER=/usr/lib/wine/wineserver
+  [ -x "$WINE64" ] || WINE64=$(command -v wine64 || echo wine64)
+  [ -x "$WINESERVER" ] || WINESERVER=$(command -v wineserver || echo wineserver)
+  case "$WINEPREFIX" in
+    "$HOME/.wine" | "$HOME/.wine/"*)
+      echo "wine-env: refusing to use the user's own prefix $WINEPREFIX" >&2
+      return 1 ;;
+  esac
+  if ! locale -a 2>/dev/null | grep -qi '^zh_CN\.utf-\?8$'; then
+    echo "wine-env: locale zh_CN.UTF-8 is not generated (tools/install-deps.sh does it as root);" \
+         "Wine would fall back to another code page than 936" >&2
+    return 1
   fi
+  [ -f "$WINEPREFIX/.restavo-ready" ] && return 0
+  mkdir -p "$WINEPREFIX"
+  (
+    flock 9
+    [ -f "$WINEPREFIX/.restavo-ready" ] && exit 0
+    restavo_wine_init_prefix
+  ) 9>"$WINEPREFIX.lock"
 }
 
-winepath_of() { printf 'Z:%s' "$(echo "$1" | tr '/' '\\')"; }
+# Runs inside the lock: wineboot, the font replacements, then a check of both.
+restavo_wine_init_prefix() {
+  echo "wine-env: creating the Wine prefix $WINEPREFIX (once)" >&2
+  "$WINE64" wineboot --init >/dev/null 2>&1 || true
+  "$WINESERVER" -w
+  local reg="$WINEPREFIX/fonts.reg" face
+  {
+    printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n'
+    for face in "MS Shell Dlg" "MS Shell Dlg 2" "Tahoma" "SimSun" "宋体" "NSimSun"; do
+      printf '"%s"="WenQuanYi Micro Hei"\r\n' "$face"
+    done
+  } | iconv -f UTF-8 -t GB18030 > "$reg"
+  # regedit reads a REGEDIT4 file in the ANSI code page (936 here).
+  "$WINE64" regedit /S "$(restavo_winepath "$reg")" >/dev/null 2>&1 || true
+  "$WINESERVER" -w
+  if ! grep -q '^"\\x5b8b\\x4f53"="WenQuanYi Micro Hei"' "$WINEPREFIX/user.reg" ||
+     ! grep -q '^"MS Shell Dlg"="WenQuanYi Micro Hei"' "$WINEPREFIX/user.reg"; then
+    echo "wine-env: the font replacements did not reach $WINEPREFIX/user.reg" >&2
+    return 1
+  fi
+  touch "$WINEPREFIX/.restavo-ready"
+}
 
-# Maps drive letter $1 to the image file $2 (dosdevices/x: a folder, x:: the image).
+# A Unix path as the Windows side names it (Z: is the root).
+restavo_winepath() { printf 'Z:%s' "$(readlink -f "$1" | tr '/' '\\')"; }
+
+# Maps drive letter $1 to the image file $2: dosdevices/x: is a folder (so the
+# letter exists as a drive), dosdevices/x:: is the device behind "\\.\X:".
 restavo_wine_map_drive() {
   local letter=${1,,} image=$2
+  [ -f "$image" ] || [ -b "$image" ] || { echo "wine-env: no image at $image" >&2; return 1; }
   local dev="$WINEPREFIX/dosdevices"
-  mkdir -p "$WINEPREFIX/drives/$letter"
+  mkdir -p "$WINEPREFIX/drives/$letter" "$dev"
   ln -sfn "$WINEPREFIX/drives/$letter" "$dev/$letter:"
   ln -sfn "$(readlink -f "$image")" "$dev/$letter::"
 }
 
+restavo_wine_unmap_drive() {
+  local letter=${1,,}
+  rm -f "$WINEPREFIX/dosdevices/$letter:" "$WINEPREFIX/dosdevices/$letter::"
+}
+
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then
-  build_dir=${1:?usage: wine-env.sh BUILD_DIR -- PROGRAM ARGS...}
+  set -euo pipefail
+  build_dir=${1:?usage: wine-env.sh BUILD_DIR [--map X IMAGE]... -- PROGRAM ARGS...}
   shift
-  [ "${1:-}" = "--" ] && shift
   restavo_wine_setup "$build_dir"
+  while [ $# -gt 0 ]; do
+    case "$1" in
+      --map) restavo_wine_map_drive "$2" "$3"; shift 3 ;;
+      --) shift; break ;;
+      *) break ;;
+    esac
+  done
+  [ $# -gt 0 ] || exit 0
   exec "$WINE64" "$@"
 fi

@@ -1,4 +1,5 @@
-// restavo.exe: the frame window. The application class fills it in.
+// restavo.exe: the frame window with its menu, accelerators and icon
+// (resource 128). The application class and the real frame fill it in later.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -11,7 +12,8 @@ const char kFrameClass[] = "RestavoFrame";
 LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_COMMAND:
-      if (LOWORD(wParam) == 57665) DestroyWindow(window);
+      // Exit is a close request, as the platform frame does it.
+      if (LOWORD(wParam) == ID_APP_EXIT) PostMessageA(window, WM_CLOSE, 0, 0);
       return 0;
     case WM_DESTROY:
       PostQuitMessage(0);
@@ -36,14 +38,18 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
   frameClass.lpszClassName = kFrameClass;
   if (!RegisterClassA(&frameClass)) return 1;
 
-  HWND frame = CreateWindowA(kFrameClass, "Restavo 2.5", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 800,
-                             600, nullptr, LoadMenuA(instance, MAKEINTRESOURCEA(IDR_MAINFRAME)), instance, nullptr);
+  char title[64] = "Restavo 2.5";
+  LoadStringA(instance, IDR_MAINFRAME, title, sizeof(title));
+  HWND frame = CreateWindowA(kFrameClass, title, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 800, 600,
+                             nullptr, LoadMenuA(instance, MAKEINTRESOURCEA(IDR_MAINFRAME)), instance, nullptr);
   if (frame == nullptr) return 1;
+  HACCEL accelerators = LoadAcceleratorsA(instance, MAKEINTRESOURCEA(IDR_MAINFRAME));
   ShowWindow(frame, showCommand);
   UpdateWindow(frame);
 
   MSG message;
   while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+    if (accelerators != nullptr && TranslateAcceleratorA(frame, accelerators, &message)) continue;
     TranslateMessage(&message);
     DispatchMessageA(&message);
   }

@@ -3,6 +3,7 @@
    LoadResString reads. Keep this file plain C preprocessor input: it is read
    by windres as well as by the C++ compiler. A double quote inside a text is
    written \x22, the one escape both of them read the same way. */
+RESTAVO_STRING(128, "Restavo 2.5")
 RESTAVO_STRING(57344, "Restavo")
 RESTAVO_STRING(57345, "程序已准备就绪")
 RESTAVO_STRING(61204, "文件 \x22%s\x22 已存在。覆盖它吗？")
