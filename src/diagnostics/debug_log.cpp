@@ -65,6 +65,11 @@ void CDebugLog::SwitchOn() {
   SetLogOpen(true);
 }
 
+void CDebugLog::SwitchOff() {
+  SetLogOpen(false);
+  m_enabled = false;
+}
+
 bool ApplyDebugArguments(CDebugLog& log, int argc, const char* const* argv) {
   bool switched = false;
   for (int i = 1; i < argc; ++i) {

@@ -27,6 +27,8 @@ class CDebugLog {
 
   // Switches the log on and opens the file (what the "debug" argument does).
   void SwitchOn();
+  // Closes the file and switches the log off again.
+  void SwitchOff();
   bool IsEnabled() const { return m_enabled; }
   bool IsOpen() const { return m_hFile != nullptr; }
 

@@ -1,0 +1,313 @@
+#include "fat/fat_scanner.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <string>
+#include <unordered_set>
+
+#include "catalogue/folder_entry.h"
+#include "catalogue/folder_map.h"
+#include "fat/fat_time.h"
+#include "fat/fat_tree_steps.h"
+#include "fat/fat_volume.h"
+#include "platform/critical_section.h"
+#include "platform/local_time.h"
+#include "platform/result_codes.h"
+#include "platform/text_codec.h"
+
+namespace restavo {
+
+namespace {
+
+// A chain longer than this has revisited a cluster; beyond it the set of seen
+// clusters is kept (most directories are one or two clusters long).
+constexpr size_t kShortChain = 16;
+
+// Tracks the clusters of one directory's chain, so that a chain that loops
+// back is cut where it would revisit a cluster.
+class CChainGuard {
+ public:
+  bool Visit(uint32_t cluster) {
+    if (std::find(m_recent.begin(), m_recent.end(), cluster) != m_recent.end()) return false;
+    if (m_recent.size() < kShortChain) {
+      m_recent.push_back(cluster);
+      return true;
+    }
+    return m_seen.insert(cluster).second;
+  }
+
+ private:
+  std::vector<uint32_t> m_recent;
+  std::unordered_set<uint32_t> m_seen;
+};
+
+void SplitFileTime(const FILETIME& time, uint32_t* low, uint32_t* high) {
+  *low = time.dwLowDateTime;
+  *high = time.dwHighDateTime;
+}
+
+}  // namespace
+
+CFatScanner::CFatScanner(CFatVolume* volume, const StopFlag* stop, CMessageTarget* mainFrame, CFolderMap* folderMap,
+                         CTreeControl* tree, const CurrentItem* currentItem, CCriticalSection* catalogueLock,
+                         CMessageTarget* progress)
+    : m_volume(volume),
+      m_stop(stop),
+      m_mainFrame(mainFrame),
+      m_folderMap(folderMap),
+      m_tree(tree),
+      m_currentItem(currentItem),
+      m_lock(catalogueLock),
+      m_progress(progress),
+      m_expandedOnce(false),
+      m_repaintCounter(0) {
+  m_clusterStack.reserve(kMaxDepth);
+}
+
+uint32_t CFatScanner::Run() {
+  if (m_volume->m_fsType != kFsFat) return kErrWrongFsType;
+  if (Stopped()) return 0;
+  m_volume->m_nextId = 2;
+
+  const FILETIME now = platform::CurrentUtcFileTime();
+  CFolderEntry* root = new (std::nothrow) CFolderEntry(1, 0xFFFFFFFFu, 0);
+  if (root == nullptr) return kErrFatRootItem;
+  root->SetCreationTime(now.dwLowDateTime, now.dwHighDateTime);
+  root->SetModificationTime(now.dwLowDateTime, now.dwHighDateTime);
+  if (m_folderMap == nullptr || m_tree == nullptr) {
+    delete root;  // no catalogue to hold it
+    return kErrFatRootItem;
+  }
+  m_folderMap->Enter(1, root);
+  const TreeItem rootItem = FatInsertAsRoot(root, ".", false, m_tree);
+  if (rootItem == 0) return kErrFatRootItem;
+  m_tree->SelectItem(rootItem);
+
+  if (m_volume->GetRootDirSectors() == 0) {
+    uint32_t rootCluster = m_volume->GetRootCluster();
+    m_volume->MaskCluster(&rootCluster);
+    WalkDirectory(rootCluster, false, rootItem, root);
+  } else {
+    ScanRootRegion(rootItem, root);
+  }
+  if (m_progress != nullptr) m_progress->Send(PBM_SETPOS, 0, 0);
+  return 0;
+}
+
+bool CFatScanner::ScanRootRegion(TreeItem item, CFolderEntry* folder) {
+  const uint32_t sectors = m_volume->GetRootDirSectors();
+  if (sectors == 0) return false;
+  const uint32_t bytesPerSector = m_volume->BytesPerSector();
+  std::vector<uint8_t> region;
+  try {
+    region.resize(static_cast<size_t>(sectors) * bytesPerSector);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  uint32_t error = 0;
+  if (m_volume->ReadSectors(m_volume->GetRootDirFirstSector(), region.data(), &error, sectors) != sectors)
+    return false;
+  CFatNameAccumulator accumulator;
+  ScanEntries(region.data(), static_cast<uint32_t>(region.size()), &accumulator, false, item, folder);
+  return true;
+}
+
+bool CFatScanner::IsOnTopOfStack(uint32_t cluster) const {
+  const size_t depth = m_clusterStack.size();
+  if (depth >= 1 && m_clusterStack[depth - 1] == cluster) return true;
+  if (depth >= 2 && m_clusterStack[depth - 2] == cluster) return true;
+  return false;
+}
+
+bool CFatScanner::WalkDirectory(uint32_t firstCluster, bool deleted, TreeItem item, CFolderEntry* folder) {
+  if (m_clusterStack.size() > kMaxDepth - 1) return true;
+  if (std::find(m_clusterStack.begin(), m_clusterStack.end(), firstCluster) != m_clusterStack.end()) return true;
+  if (++m_walks[firstCluster] > kMaxWalksPerCluster) return true;
+
+  std::vector<uint8_t> buffer;
+  try {
+    buffer.resize(m_volume->BytesPerCluster());
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  CFatNameAccumulator accumulator;
+  m_clusterStack.push_back(firstCluster);
+
+  CFatTable* table = m_volume->FatTable();
+  CChainGuard chain;
+  uint32_t cluster = firstCluster;
+  for (;;) {
+    if (Stopped()) break;
+    if (!chain.Visit(cluster)) break;  // the chain loops back: its clusters were scanned already
+    uint32_t error = 0;
+    if (!m_volume->ReadCluster(m_volume->ClusterToSector(cluster), buffer.data(), &error)) break;
+    if (!ScanEntries(buffer.data(), static_cast<uint32_t>(buffer.size()), &accumulator, deleted, item, folder)) break;
+    uint32_t next = 0;
+    if (table == nullptr) break;
+    table->GetFatEntry(cluster, &next);  // a failed read leaves 0: the chain ends
+    if (next < 2 || table->IsEndOfChain(next) || table->IsBadCluster(next)) break;
+    cluster = next;
+  }
+
+  m_clusterStack.pop_back();
+  if (m_repaintCounter >= 30) {
+    m_repaintCounter = 0;
+    if (m_tree != nullptr) m_tree->Invalidate();
+  } else {
+    ++m_repaintCounter;
+  }
+  return true;
+}
+
+bool CFatScanner::ScanEntries(const uint8_t* entries, uint32_t length, CFatNameAccumulator* accumulator,
+                              bool inheritedDeleted, TreeItem item, CFolderEntry* folder) {
+  bool result = true;
+  std::vector<Subdirectory> subdirectories;
+  for (uint32_t offset = 0; offset + kFatEntrySize <= length; offset += kFatEntrySize) {
+    const uint8_t* entry = entries + offset;
+    if (entry[0] == kFatEntryEnd) break;
+    const bool deleted = entry[0] == kFatEntryDeleted;
+    const bool isLong = (entry[11] & 0x3F) == kFatAttrLongName;
+    if (!m_volume->CheckEntry(entry)) {
+      result = false;
+      accumulator->Clear();
+      break;
+    }
+    if (isLong) {
+      TakeLongNamePiece(entry, deleted, accumulator);
+      continue;
+    }
+    if (entry[11] & kFatAttrVolumeLabel) {
+      accumulator->Clear();
+      continue;
+    }
+    const bool taken = TakeShortEntry(entry, deleted, accumulator, inheritedDeleted, item, folder, &subdirectories);
+    accumulator->Clear();
+    if (!taken) {
+      result = false;
+      break;
+    }
+  }
+
+  for (const Subdirectory& sub : subdirectories) {
+    WalkDirectory(sub.firstCluster, sub.deleted, sub.item, sub.folder);
+    if (Stopped()) return false;
+  }
+  return result;
+}
+
+void CFatScanner::TakeLongNamePiece(const uint8_t* entry, bool deleted, CFatNameAccumulator* accumulator) {
+  const uint8_t checksum = entry[13];
+  const uint8_t sequence = entry[0];
+  uint16_t piece[13];
+  FatLongNamePiece(entry, piece);
+
+  if (!deleted) {
+    if (accumulator->checksum != checksum || (sequence & kFatLastLongPiece) != 0) accumulator->Clear();
+  } else if (accumulator->checksum != checksum) {
+    accumulator->Clear();
+  } else if (!accumulator->IsEmpty()) {
+    // The sequence byte is lost: only a full middle piece can follow.
+    for (uint16_t c : piece) {
+      if (c == 0x0000 || c == 0xFFFF) {
+        accumulator->Clear();
+        break;
+      }
+    }
+  }
+  if (accumulator->checksum != checksum) {
+    if (!deleted && (sequence & kFatLastLongPiece) == 0) return;  // an orphan piece
+    accumulator->checksum = checksum;
+  }
+  if (accumulator->count > CFatNameAccumulator::kMaxCount) {
+    // Drop the 13 characters nearest the end to make room in front.
+    uint16_t* chars = accumulator->characters;
+    const int last = CFatNameAccumulator::kCapacity - 1;
+    std::memmove(chars + last - accumulator->count + 13, chars + last - accumulator->count,
+                 static_cast<size_t>(accumulator->count - 13) * sizeof(uint16_t));
+    accumulator->count = CFatNameAccumulator::kMaxCount;
+  }
+  CFatVolume::AppendNamePiece(accumulator, piece + 11, 2);
+  CFatVolume::AppendNamePiece(accumulator, piece + 5, 6);
+  CFatVolume::AppendNamePiece(accumulator, piece, 5);
+}
+
+bool CFatScanner::TakeShortEntry(const uint8_t* entry, bool deleted, CFatNameAccumulator* accumulator,
+                                 bool inheritedDeleted, TreeItem item, CFolderEntry* folder,
+                                 std::vector<Subdirectory>* subdirectories) {
+  if (!accumulator->IsEmpty() && !deleted && FatShortNameChecksum(entry) != accumulator->checksum)
+    accumulator->Clear();
+
+  char longName[1024];
+  longName[0] = '\0';
+  if (!accumulator->IsEmpty()) {
+    const int written = WideToAnsi(accumulator->Name(), accumulator->count, longName, sizeof(longName) - 1);
+    longName[written > 0 ? written : 0] = '\0';
+  }
+
+  std::string shortBytes = FatShortNameBytes(entry);
+  if (deleted && longName[0] == '\0') shortBytes[0] = '?';
+  char shortName[64];
+  const int shortLength = platform::OemToCatalogue(shortBytes.data(), static_cast<int>(shortBytes.size()), shortName,
+                                                   sizeof(shortName) - 1);
+  shortName[shortLength > 0 ? shortLength : 0] = '\0';
+  const char* displayName = longName[0] != '\0' ? longName : shortName;
+
+  uint32_t firstCluster = FatEntryFirstCluster(entry);
+  m_volume->MaskCluster(&firstCluster);
+  const bool effectiveDeleted = inheritedDeleted || deleted;
+  uint32_t creationLow, creationHigh, modificationLow, modificationHigh;
+  const TreeItem current = Current();
+
+  if (entry[11] & kFatAttrDirectory) {
+    if (firstCluster == 0 || IsOnTopOfStack(firstCluster) || std::strcmp(displayName, ".") == 0 ||
+        std::strcmp(displayName, "..") == 0)
+      return true;
+    const uint32_t id = m_volume->m_nextId++;
+    CFolderEntry* child = new (std::nothrow) CFolderEntry(id, firstCluster, 0);
+    if (child == nullptr) return false;
+    SplitFileTime(FatTimeToFileTime(FatEntryCreationDate(entry), FatEntryCreationTime(entry),
+                                    FatEntryCreationTenths(entry)),
+                  &creationLow, &creationHigh);
+    SplitFileTime(FatTimeToFileTime(FatEntryWriteDate(entry), FatEntryWriteTime(entry), 0), &modificationLow,
+                  &modificationHigh);
+    child->SetCreationTime(creationLow, creationHigh);
+    child->SetModificationTime(modificationLow, modificationHigh);
+    child->m_deleted = effectiveDeleted;
+    m_folderMap->Enter(id, child);  // the map guards its own insertions against readers
+    const TreeItem childItem =
+        FatInsertUnderParent(child, displayName, effectiveDeleted, folder, m_tree, current, m_mainFrame);
+    if (effectiveDeleted && folder != nullptr) FatMarkDeletedUpward(folder, m_tree, m_mainFrame, current);
+    if (childItem != 0 && !m_expandedOnce) {
+      m_tree->Expand(item);
+      m_expandedOnce = true;
+    }
+    subdirectories->push_back({firstCluster, effectiveDeleted, childItem, child});
+    return true;
+  }
+
+  SplitFileTime(FatTimeToFileTime(FatEntryCreationDate(entry), FatEntryCreationTime(entry),
+                                  FatEntryCreationTenths(entry)),
+                &creationLow, &creationHigh);
+  SplitFileTime(FatTimeToFileTime(FatEntryWriteDate(entry), FatEntryWriteTime(entry), 0), &modificationLow,
+                &modificationHigh);
+  const uint32_t id = m_volume->m_nextId++;
+  if (folder != nullptr) {
+    if (m_lock != nullptr) m_lock->Lock();
+    bool added = false;
+    try {
+      added = folder->AddFile(id, firstCluster, 0, displayName, FatEntrySize(entry), 0, creationLow, creationHigh,
+                              modificationLow, modificationHigh, effectiveDeleted);
+    } catch (const std::bad_alloc&) {
+      added = false;
+    }
+    if (m_lock != nullptr) m_lock->Unlock();
+    if (!added) return false;
+  }
+  if (effectiveDeleted && folder != nullptr) FatMarkDeletedUpward(folder, m_tree, m_mainFrame, current);
+  if (m_mainFrame != nullptr && current != 0 && current == item) m_mainFrame->Send(UM_FOLDER_GREW, static_cast<WPARAM>(current), 0);
+  return true;
+}
+
+}  // namespace restavo

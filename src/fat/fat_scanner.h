@@ -1,0 +1,67 @@
+// CFatScanner: one scan of a FAT volume's directory tree into the catalogue.
+// Holds the scan context (the clusters of the directories on the path being
+// walked, the windows and locks the scan reports to) and walks directories
+// depth first: a buffer's entries first, then the subdirectories it held.
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "fat/fat_directory_entry.h"
+#include "volume/disk_volume.h"
+
+namespace restavo {
+
+class CFatVolume;
+class CFolderEntry;
+
+class CFatScanner {
+ public:
+  CFatScanner(CFatVolume* volume, const StopFlag* stop, CMessageTarget* mainFrame, CFolderMap* folderMap,
+              CTreeControl* tree, const CurrentItem* currentItem, CCriticalSection* catalogueLock,
+              CMessageTarget* progress);
+
+  uint32_t Run();
+
+  // At most this many nested directories are walked.
+  static constexpr uint32_t kMaxDepth = 1024;
+  // A directory's first cluster is walked at most this often in one scan:
+  // entries of a hostile volume pointing at one directory from many places
+  // would otherwise multiply the walk without end.
+  static constexpr uint32_t kMaxWalksPerCluster = 8;
+
+ private:
+  struct Subdirectory {
+    uint32_t firstCluster;
+    bool deleted;
+    TreeItem item;
+    CFolderEntry* folder;
+  };
+
+  bool WalkDirectory(uint32_t firstCluster, bool deleted, TreeItem item, CFolderEntry* folder);
+  bool ScanRootRegion(TreeItem item, CFolderEntry* folder);
+  bool ScanEntries(const uint8_t* entries, uint32_t length, CFatNameAccumulator* accumulator, bool inheritedDeleted,
+                   TreeItem item, CFolderEntry* folder);
+  void TakeLongNamePiece(const uint8_t* entry, bool deleted, CFatNameAccumulator* accumulator);
+  bool TakeShortEntry(const uint8_t* entry, bool deleted, CFatNameAccumulator* accumulator, bool inheritedDeleted,
+                      TreeItem item, CFolderEntry* folder, std::vector<Subdirectory>* subdirectories);
+  bool IsOnTopOfStack(uint32_t cluster) const;
+  bool Stopped() const { return m_stop != nullptr && m_stop->load(); }
+  TreeItem Current() const { return m_currentItem != nullptr ? m_currentItem->load() : 0; }
+
+  CFatVolume* m_volume;
+  const StopFlag* m_stop;
+  CMessageTarget* m_mainFrame;
+  CFolderMap* m_folderMap;
+  CTreeControl* m_tree;
+  const CurrentItem* m_currentItem;
+  CCriticalSection* m_lock;
+  CMessageTarget* m_progress;
+  std::vector<uint32_t> m_clusterStack;
+  std::unordered_map<uint32_t, uint32_t> m_walks;
+  bool m_expandedOnce;
+  uint32_t m_repaintCounter;
+};
+
+}  // namespace restavo
