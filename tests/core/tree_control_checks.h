@@ -1,7 +1,8 @@
 // Behaviour every CTreeControl must share with the Win32 tree control, written
 // once and run against each implementation. An instantiation supplies a
 // Maker type: `static std::unique_ptr<CTreeControl> Make();` (the tree it makes
-// stays usable until the pointer is destroyed).
+// stays usable until the pointer is destroyed; null skips the checks, e.g.
+// where no window can be created).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,7 +19,10 @@ namespace test {
 template <typename Maker>
 class TreeControlBehaviour : public ::testing::Test {
  protected:
-  void SetUp() override { m_tree = Maker::Make(); }
+  void SetUp() override {
+    m_tree = Maker::Make();
+    if (m_tree == nullptr) GTEST_SKIP() << "no tree control can be made here";
+  }
 
   TreeItem Add(TreeItem parent, const char* text, TreeItem after = kTreeLast, intptr_t data = 0, int image = 1) {
     const TreeItem item = m_tree->InsertItem(parent, after, text, image, image, data);
