@@ -113,7 +113,7 @@ TEST(OutputHelpersTest, JoinPathRefusesWhatDoesNotFitOrIsMissing) {
 }
 
 TEST(OutputHelpersTest, RemoveFolderTreeRemovesReadOnlyFilesAndSubfolders) {
-  const std::string root = test::ScratchDir("output_remove_tree");
+  const std::string root = test::FreshDir("output_remove_tree");
   const std::string top = Child(root, "top");
   const std::string sub = Child(top, "sub");
   ASSERT_TRUE(platform::CreateFolder(top.c_str()));
@@ -135,7 +135,7 @@ TEST(OutputHelpersTest, RemoveFolderTreeRemovesReadOnlyFilesAndSubfolders) {
 }
 
 TEST(OutputHelpersTest, ForceDeleteFileDeletesAReadOnlyFile) {
-  const std::string path = test::ScratchFile("output_force_delete", "ro.txt");
+  const std::string path = Child(test::FreshDir("output_force_delete"), "ro.txt");
   test::WriteText(path, "x");
   ASSERT_TRUE(platform::SetAttributes(path.c_str(), platform::kAttributeReadOnly));
   EXPECT_TRUE(ForceDeleteFile(path.c_str()));

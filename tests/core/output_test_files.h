@@ -8,7 +8,9 @@
 #include <iterator>
 #include <string>
 
+#include "output/file_system_helpers.h"
 #include "platform/output_fs.h"
+#include "support/test_paths.h"
 
 namespace restavo {
 namespace test {
@@ -21,6 +23,14 @@ constexpr char kSeparator = '/';
 
 inline std::string Child(const std::string& folder, const std::string& name) {
   return folder + kSeparator + name;
+}
+
+// An empty scratch folder: ScratchDir leaves old contents behind on Windows.
+inline std::string FreshDir(const std::string& name) {
+  const std::string dir = ScratchDir(name);
+  RemoveFolderTree(dir.c_str());
+  platform::CreateFolder(dir.c_str());
+  return dir;
 }
 
 inline bool Exists(const std::string& path) {

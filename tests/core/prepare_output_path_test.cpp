@@ -32,7 +32,7 @@ class PrepareOutputPathTest : public ::testing::Test {
   void SetUp() override {
     g_notified.clear();
     m_previousObserver = platform::SetFolderCreatedObserver(RecordNotification);
-    m_root = test::ScratchDir(std::string("prepare_output_") +
+    m_root = test::FreshDir(std::string("prepare_output_") +
                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
   }
   void TearDown() override { platform::SetFolderCreatedObserver(m_previousObserver); }

@@ -75,7 +75,7 @@ const int64_t kCreated = 1262304000;   // 2010-01-01 00:00:00 UTC
 class RecoverFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_dir = test::ScratchDir(std::string("recover_file_") +
+    m_dir = test::FreshDir(std::string("recover_file_") +
                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
     m_folderPath = m_dir + "\\";
     m_job.m_pStop = &m_stop;
@@ -142,7 +142,7 @@ TEST_F(RecoverFileTest, DamagedNameAnswers) {
       {kDamagedNameRename, "..", nullptr, false},
   };
   for (const Case& c : cases) {
-    const std::string dir = test::ScratchDir("recover_file_damaged");
+    const std::string dir = test::FreshDir("recover_file_damaged_" + std::to_string(c.answer) + c.newName);
     m_prompt.m_damagedAnswers.push_back({c.answer, c.newName});
     m_prompt.m_damagedAsked.clear();
     m_cancel = false;
@@ -293,7 +293,7 @@ TEST_F(RecoverFileTest, DeletedFilesLoopEndsAtAFailureASkipAllAndAStop) {
     m_prompt.m_messages.clear();
     m_stop = false;
     m_cancel = false;
-    const std::string out = test::ScratchDir("recover_file_loop_end");
+    const std::string out = test::FreshDir(std::string("recover_file_loop_end_") + c.what);
     char path[kOutputPathSize] = {};
     std::strcpy(path, (out + "\\").c_str());
     EXPECT_EQ(folder.RecoverDeletedFiles(path, sizeof(path), &volume, false, &m_cancel, &m_job), c.result)

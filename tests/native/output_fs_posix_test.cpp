@@ -1,0 +1,97 @@
+// The native output adapter: what differs from Windows and must not harm.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "core/output_test_files.h"
+#include "output/file_system_helpers.h"
+#include "platform/output_fs.h"
+#include "support/test_paths.h"
+
+namespace restavo {
+namespace {
+
+TEST(OutputFsPosixTest, RemovingATreeNeverTouchesWhatALinkPointsTo) {
+  const std::string root = test::FreshDir("output_fs_posix_links");
+  const std::string outside = root + "/outside.txt";
+  const std::string outsideDir = root + "/outside-dir";
+  test::WriteText(outside, "precious");
+  ASSERT_EQ(chmod(outside.c_str(), 0444), 0);
+  ASSERT_EQ(mkdir(outsideDir.c_str(), 0755), 0);
+  test::WriteText(outsideDir + "/inner.txt", "also precious");
+  const std::string tree = root + "/tree";
+  ASSERT_EQ(mkdir(tree.c_str(), 0755), 0);
+  ASSERT_EQ(symlink(outside.c_str(), (tree + "/file-link").c_str()), 0);
+  ASSERT_EQ(symlink(outsideDir.c_str(), (tree + "/dir-link").c_str()), 0);
+
+  EXPECT_TRUE(RemoveFolderTree(tree.c_str()));
+  EXPECT_FALSE(test::Exists(tree));
+  EXPECT_EQ(test::ReadText(outside), "precious");
+  EXPECT_EQ(test::ReadText(outsideDir + "/inner.txt"), "also precious");
+  struct stat info;
+  ASSERT_EQ(stat(outside.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0444u);
+}
+
+TEST(OutputFsPosixTest, LastWriteTimeIsSetToTheHundredNanosecond) {
+  struct Case {
+    int64_t seconds;
+    uint32_t ticks;  // 100 ns units past the second
+  } cases[] = {
+      {1577934245, 1234567},
+      {0, 0},
+      {-315619200, 5000000},  // 1960-01-01 and a half second
+  };
+  const std::string path = test::ScratchFile("output_fs_posix_times", "f.bin");
+  test::WriteText(path, "x");
+  for (const Case& c : cases) {
+    FILETIME time = test::FileTimeFromUnix(c.seconds);
+    const uint64_t value = ((static_cast<uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime) + c.ticks;
+    time.dwLowDateTime = static_cast<DWORD>(value);
+    time.dwHighDateTime = static_cast<DWORD>(value >> 32);
+    const platform::OutputFile file = platform::OpenExistingForWrite(path.c_str());
+    ASSERT_NE(file, platform::kNoFile);
+    EXPECT_TRUE(platform::SetOutputFileTimes(file, &time, &time));
+    platform::CloseOutput(file);
+    struct stat info;
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(static_cast<int64_t>(info.st_mtim.tv_sec), c.seconds);
+    EXPECT_EQ(info.st_mtim.tv_nsec, static_cast<long>(c.ticks) * 100);
+  }
+}
+
+TEST(OutputFsPosixTest, BackslashesSeparateAndAColonIsAnOrdinaryCharacter) {
+  const std::string root = test::FreshDir("output_fs_posix_separators");
+  ASSERT_TRUE(platform::CreateFolder((root + "\\sub\\").c_str()));
+  const platform::OutputFile file = platform::CreateOutputFile((root + "\\sub\\a.txt:stream").c_str());
+  ASSERT_NE(file, platform::kNoFile);
+  EXPECT_TRUE(platform::WriteOutput(file, "abc", 3));
+  platform::CloseOutput(file);
+  EXPECT_EQ(test::ReadText(root + "/sub/a.txt:stream"), "abc");
+}
+
+TEST(OutputFsPosixTest, ListingStartsWithTheDotEntries) {
+  const std::string root = test::FreshDir("output_fs_posix_find");
+  test::WriteText(root + "/one", "1");
+  platform::FindEntry entry;
+  platform::FindHandle find = platform::FindFirst((root + "\\*.*").c_str(), &entry);
+  ASSERT_NE(find, nullptr);
+  std::vector<std::string> names{entry.name};
+  while (platform::FindNext(find, &entry)) names.push_back(entry.name);
+  platform::FindClose(find);
+  EXPECT_EQ(names, (std::vector<std::string>{".", "..", "one"}));
+  EXPECT_EQ(platform::FindFirst((root + "/missing/*.*").c_str(), &entry), nullptr);
+}
+
+TEST(OutputFsPosixTest, WritingToNoFileFailsInsteadOfCrashing) {
+  EXPECT_FALSE(platform::WriteOutput(platform::kNoFile, "x", 1));
+  EXPECT_FALSE(platform::SetOutputFileTimes(platform::kNoFile, nullptr, nullptr));
+  platform::CloseOutput(platform::kNoFile);
+}
+
+}  // namespace
+}  // namespace restavo

@@ -1,0 +1,105 @@
+// The output side on Windows itself: drive-letter paths, the Win32 folder
+// calls' own refusals and the creation time, which only Windows keeps.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "catalogue/file_entry.h"
+#include "core/output_test_files.h"
+#include "core/output_test_prompt.h"
+#include "operations/recover_job.h"
+#include "output/output_path.h"
+#include "platform/output_fs.h"
+#include "support/test_paths.h"
+#include "volume/disk_volume.h"
+
+namespace restavo {
+namespace {
+
+using test::Child;
+using test::Exists;
+
+// Writes two bytes to the output path.
+class CTwoByteVolume : public CDiskVolume {
+ public:
+  bool Recover(uint32_t, uint32_t, uint32_t, uint32_t, const char* outputPath, bool, CRecoverJob*) override {
+    const platform::OutputFile file = platform::CreateOutputFile(outputPath);
+    if (file == platform::kNoFile) return false;
+    const bool written = platform::WriteOutput(file, "ok", 2);
+    platform::CloseOutput(file);
+    return written;
+  }
+};
+
+uint64_t Ticks(const FILETIME& time) {
+  return (static_cast<uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+}
+
+bool Prepare(const std::string& path, bool* skip = nullptr) {
+  char buffer[kOutputPathSize] = {};
+  std::strncpy(buffer, path.c_str(), sizeof(buffer) - 1);
+  bool localSkip = false;
+  bool skipAll = false;
+  return PrepareOutputPath(buffer, sizeof(buffer), true, skip != nullptr ? skip : &localSkip, &skipAll);
+}
+
+TEST(OutputWin32Test, RecoveredFileCarriesBothCataloguedTimes) {
+  test::CScriptedPrompt prompt;
+  test::CPromptScope scope(&prompt);
+  const std::string dir = test::FreshDir("output_win32_times");
+  CFileEntry file(1, 50, 0, "timed.txt", 2, 0);
+  const FILETIME created = test::FileTimeFromUnix(1262304000);
+  const FILETIME modified = test::FileTimeFromUnix(1577934245);
+  file.SetCreationTime(created.dwLowDateTime, created.dwHighDateTime);
+  file.SetModificationTime(modified.dwLowDateTime, modified.dwHighDateTime);
+  CTwoByteVolume volume;
+  CRecoverJob job;
+  bool cancel = false;
+  ASSERT_TRUE(file.RecoverFile((dir + "\\").c_str(), &volume, false, &cancel, &job));
+
+  HANDLE handle = CreateFileA(Child(dir, "timed.txt").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+  FILETIME creation, access, write;
+  ASSERT_TRUE(GetFileTime(handle, &creation, &access, &write));
+  CloseHandle(handle);
+  EXPECT_EQ(Ticks(creation), Ticks(created));
+  EXPECT_EQ(Ticks(write), Ticks(modified));
+  EXPECT_GT(Ticks(access), Ticks(modified));  // the time of writing
+}
+
+TEST(OutputWin32Test, DriveLetterPathsAreCreatedFromTheDriveDown) {
+  test::CScriptedPrompt prompt;
+  test::CPromptScope scope(&prompt);
+  const std::string dir = test::FreshDir("output_win32_drive");
+  ASSERT_EQ(dir.substr(1, 2), ":\\");
+  ASSERT_TRUE(Prepare(dir + "\\x\\y\\"));
+  EXPECT_TRUE(test::IsFolder(dir + "\\x\\y"));
+  EXPECT_TRUE(prompt.m_messages.empty());
+}
+
+TEST(OutputWin32Test, MissingDriveFailsAtTheDriveAndRemovesNothing) {
+  const DWORD drives = GetLogicalDrives();
+  char letter = 0;
+  for (char candidate = 'R'; candidate <= 'Y' && letter == 0; ++candidate)
+    if ((drives & (1u << (candidate - 'A'))) == 0) letter = candidate;
+  if (letter == 0) GTEST_SKIP() << "every drive letter is taken";
+  test::CScriptedPrompt prompt;
+  test::CPromptScope scope(&prompt);
+  EXPECT_FALSE(Prepare(std::string(1, letter) + ":\\out\\sub"));
+  EXPECT_EQ(prompt.m_messages.size(), 1u);  // the system's reason, once
+}
+
+TEST(OutputWin32Test, NameTheSystemRefusesRollsBackTheChain) {
+  test::CScriptedPrompt prompt;
+  test::CPromptScope scope(&prompt);
+  const std::string dir = test::FreshDir("output_win32_refused");
+  EXPECT_FALSE(Prepare(dir + "\\made\\deeper\\a<b"));
+  EXPECT_FALSE(Exists(Child(dir, "made")));
+  ASSERT_EQ(prompt.m_messages.size(), 1u);
+  EXPECT_EQ(prompt.m_messages[0].text, platform::SystemErrorText(ERROR_INVALID_NAME));
+}
+
+}  // namespace
+}  // namespace restavo
