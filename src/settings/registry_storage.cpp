@@ -23,6 +23,13 @@ const RootName kRootNames[] = {
 // Registry keys nest at most 512 deep; deeper recursion means something is wrong.
 constexpr int kMaxKeyDepth = 512;
 
+bool IsPredefinedKey(HKEY key) {
+  for (const RootName& root : kRootNames) {
+    if (root.key == key) return true;
+  }
+  return false;
+}
+
 std::string WithoutLeadingBackslash(const std::string& path) {
   return (!path.empty() && path[0] == '\\') ? path.substr(1) : path;
 }
@@ -62,7 +69,8 @@ void CRegistryStorage::CloseGroup() {
 void CRegistryStorage::CloseAll() {
   CloseSection();
   CloseGroup();
-  if (m_rootKey != nullptr) RegCloseKey(m_rootKey);
+  // A root named alone is the predefined handle itself, which is not ours to close.
+  if (m_rootKey != nullptr && !IsPredefinedKey(m_rootKey)) RegCloseKey(m_rootKey);
   m_rootKey = nullptr;
   m_groupPath.clear();
   m_sectionPath.clear();

@@ -339,7 +339,7 @@ TEST_F(RegistryStorageTest, DeleteKeyRemovesTheWholeSubtree) {
   EXPECT_EQ(kErrSettings, m_storage.DeleteKey("T"));
   // An empty name would be the section itself.
   EXPECT_EQ(kErrSettings, m_storage.DeleteKey(""));
-  EXPECT_TRUE(test::KeyExists(RestavoKey("G\\S")));
+  EXPECT_TRUE(test::KeyExists(RestavoKey("G\\S\\Keep")));
 }
 
 TEST_F(RegistryStorageTest, DeleteValueRemovesOnlyThatValue) {
