@@ -1,0 +1,34 @@
+#include "ntfs/cluster_window.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/result_codes.h"
+#include "volume/disk_volume.h"
+
+namespace restavo {
+
+bool CClusterWindow::Copy(uint64_t lcn, uint8_t* out) const {
+  if (m_count == 0 || lcn < m_first || lcn - m_first >= m_count) return false;
+  std::memcpy(out, m_data.data() + (lcn - m_first) * m_clusterBytes, m_clusterBytes);
+  return true;
+}
+
+bool CClusterWindow::Fill(CDiskVolume* volume, uint64_t lcn, uint64_t clusters) {
+  m_count = 0;
+  m_clusterBytes = volume->BytesPerCluster();
+  const uint32_t perCluster = volume->SectorsPerCluster();
+  if (m_clusterBytes == 0 || perCluster == 0) return false;
+  const uint64_t fit = std::max<uint64_t>(1, m_capacity / m_clusterBytes);
+  const uint64_t count = std::min(clusters, fit);
+  m_data.resize(static_cast<size_t>(count * m_clusterBytes));
+  const uint32_t sectors = static_cast<uint32_t>(count * perCluster);
+  uint32_t error = 0;
+  const uint32_t got = volume->ReadSectors(lcn * perCluster, m_data.data(), &error, sectors);
+  if (got != sectors || !Succeeded(error)) return false;
+  m_first = lcn;
+  m_count = count;
+  return true;
+}
+
+}  // namespace restavo

@@ -1,0 +1,31 @@
+// A window of consecutive clusters read in one call and kept: the MFT is read
+// record by record, and several records share a cluster.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace restavo {
+
+class CDiskVolume;
+
+class CClusterWindow {
+ public:
+  explicit CClusterWindow(uint32_t bytes) : m_capacity(bytes) {}
+
+  // Copies cluster `lcn` out when the window holds it.
+  bool Copy(uint64_t lcn, uint8_t* out) const;
+  // Reads up to `clusters` clusters from `lcn` on, as many as fit. False (and
+  // the window empty) when the device does not deliver all of them cleanly.
+  bool Fill(CDiskVolume* volume, uint64_t lcn, uint64_t clusters);
+  void Clear() { m_count = 0; }
+
+ private:
+  uint32_t m_capacity;
+  uint32_t m_clusterBytes = 0;
+  uint64_t m_first = 0;
+  uint64_t m_count = 0;
+  std::vector<uint8_t> m_data;
+};
+
+}  // namespace restavo

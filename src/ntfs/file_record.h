@@ -1,0 +1,144 @@
+// One NTFS file record in memory: read from the volume or through the MFT's
+// data, update sequence repaired, attributes walked, and the attribute list
+// with the extension records it names. CMftRecord is record 0, through whose
+// data every other record is read.
+//
+// Attribute headers are handed around as pointers into a record's buffer; a
+// pointer only ever comes from the attribute walk, which has checked that the
+// whole header with its name, value and run list lies inside the record.
+// Attribute names are little-endian UTF-16 bytes with a length in code units.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "ntfs/run_list.h"
+#include "volume/disk_volume.h"
+
+namespace restavo {
+
+class CNtfsVolume;
+class CMftRecord;
+class CFolderMap;
+class CClusterWindow;
+
+class CFileRecord {
+ public:
+  explicit CFileRecord(CNtfsVolume* volume = nullptr);
+  virtual ~CFileRecord();
+  CFileRecord(const CFileRecord&) = delete;
+  CFileRecord& operator=(const CFileRecord&) = delete;
+
+  void Bind(CNtfsVolume* volume) { m_volume = volume; }
+
+  // Record 0, which starts at a volume sector.
+  uint32_t ReadFromSector(uint64_t sector);
+  // The record at byte `offset` of the MFT's data; *next is where the next one starts.
+  uint32_t ReadFromMft(CMftRecord* mft, uint64_t offset, uint64_t* next);
+
+  bool ApplyUpdateSequence();
+  const uint8_t* FindAttribute(uint32_t type, const uint8_t* name, uint32_t nameLength) const;
+  bool GetValueSize(const uint8_t* attribute, uint64_t* size) const;
+  bool GetAttributeSize(uint32_t type, const uint8_t* name, uint32_t nameLength, uint64_t* size);
+  bool LoadAttributeList();
+  bool IsExtensionRecord() const;
+  CFileRecord* FindExtension(uint64_t offset) const;
+
+  bool MapVcn(const uint8_t* attribute, uint64_t vcn, uint64_t* lcn, bool* sparse);
+  bool MapVcnThroughList(uint32_t type, const uint8_t* name, uint32_t nameLength, uint64_t vcn,
+                         uint64_t* lcn, bool* sparse);
+  bool ReadAttribute(const uint8_t* attribute, void* destination, uint64_t offset, uint32_t count,
+                     uint32_t* bytesRead);
+  bool ReadAttributeThroughList(uint32_t type, const uint8_t* name, uint32_t nameLength,
+                                void* destination, uint64_t offset, uint32_t count,
+                                uint32_t* bytesRead);
+
+  // The scan's per-record step: the record becomes a folder or a file of the catalogue.
+  bool AddToCatalogue(uint32_t position, CFolderMap* folderMap, CTreeControl* tree,
+                      CCriticalSection* catalogueLock, CMessageTarget* mainFrame,
+                      const CurrentItem* currentItem);
+  // Writes the record's data streams to `path` (named ones to "path:name" when asked).
+  bool RecoverStreams(const char* path, bool recoverStreams, CRecoverJob* job);
+  bool CopyStream(const char* target, uint64_t size, const uint8_t* attribute, const uint8_t* name,
+                  uint32_t nameLength, CRecoverJob* job);
+
+  // The walk over this record's attributes, in stored order.
+  const uint8_t* FirstAttribute() const;
+  const uint8_t* NextAttribute(const uint8_t* attribute) const;
+
+  bool IsLoaded() const { return m_header != nullptr; }
+  bool IsInUse() const;
+  uint64_t MftOffset() const { return m_mftOffset; }
+  void SetMftOffset(uint64_t offset) { m_mftOffset = offset; }
+  uint32_t AllocatedSize() const { return m_allocatedSize; }
+  const uint8_t* Buffer() const { return m_buffer.data(); }
+  bool HasAttributeList() const { return m_attrListState == kListLoaded; }
+  const std::vector<uint8_t>& AttributeListData() const { return m_attrList; }
+  size_t ExtensionCount() const { return m_extensions.size(); }
+
+ protected:
+  enum AttrListState { kListNotLoaded, kListNone, kListLoaded };
+
+  // One entry of the attribute list, its bounds checked.
+  struct ListEntry {
+    uint32_t type;
+    uint32_t length;
+    uint32_t nameLength;
+    uint64_t firstVcn;
+    uint64_t recordOffset;  // MFT byte offset of the record that holds the attribute
+    const uint8_t* name;
+  };
+  // Entry at byte `at` of the list. An entry of length 0, or one that does not
+  // fit the list or its own length, is broken: the walks treat it as the
+  // zero-length entry that ends them.
+  enum ListStep { kEntryOk, kEntryBroken, kListEnd };
+  ListStep ListEntryAt(size_t at, ListEntry* entry) const;
+  static bool EntryMatches(const ListEntry& entry, uint32_t type, const uint8_t* name,
+                           uint32_t nameLength);
+
+  void DiscardContents();
+  uint32_t FinishRead();
+  const ntfs::CClusterMap& ClusterMapOf(const uint8_t* attribute);
+  // Like MapVcn, and how many clusters on from `vcn` map the same way.
+  bool MapSpan(const uint8_t* attribute, uint64_t vcn, uint64_t* lcn, bool* sparse, uint64_t* span);
+  bool MapSpanThroughList(uint32_t type, const uint8_t* name, uint32_t nameLength, uint64_t vcn,
+                          uint64_t* lcn, bool* sparse, uint64_t* span);
+  bool ReadClusters(const uint8_t* attribute, uint32_t type, const uint8_t* name,
+                    uint32_t nameLength, bool throughListOnly, uint8_t* destination,
+                    uint64_t offset, uint32_t count, uint32_t* bytesRead);
+  // One cluster into `cluster`; a device error shows its message box.
+  void ReadOneCluster(uint64_t lcn, uint64_t span, uint8_t* cluster, uint32_t* sectorsRead,
+                      bool throughList);
+
+  CNtfsVolume* m_volume;
+  uint32_t m_allocatedSize;
+  std::vector<uint8_t> m_buffer;
+  const uint8_t* m_header;
+  const uint8_t* m_firstAttribute;
+  uint32_t m_readSize;
+  uint64_t m_mftOffset;
+  AttrListState m_attrListState;
+  std::vector<uint8_t> m_attrList;
+  uint64_t m_attrListSize;
+  std::map<int64_t, std::unique_ptr<CFileRecord>> m_extensions;
+  // How deep this record sits below the base record whose list named it:
+  // a list that names records naming records again is followed only so far.
+  uint32_t m_depth;
+  std::vector<std::pair<const uint8_t*, std::unique_ptr<ntfs::CClusterMap>>> m_clusterMaps;
+  std::unique_ptr<CClusterWindow> m_window;
+};
+
+class CMftRecord : public CFileRecord {
+ public:
+  explicit CMftRecord(CNtfsVolume* volume = nullptr);
+  ~CMftRecord() override;
+
+  uint32_t ReadRecordAt(uint64_t offset, CFileRecord* target, uint64_t* next);
+  // Keeps a window of the MFT's clusters so that records sharing a cluster,
+  // and the records of the next clusters, cost no further device reads.
+  void EnableReadAhead(uint32_t bytes);
+};
+
+}  // namespace restavo

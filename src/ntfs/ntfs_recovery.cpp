@@ -1,0 +1,155 @@
+// Writing a catalogued file's data streams out of the volume.
+#include <string>
+#include <vector>
+
+#include "ntfs/file_record.h"
+#include "ntfs/ntfs_layout.h"
+#include "ntfs/ntfs_volume.h"
+#include "operations/recover_job.h"
+#include "platform/output_fs.h"
+#include "platform/result_codes.h"
+
+namespace restavo {
+
+using namespace ntfs;
+
+namespace {
+
+constexpr uint32_t kBlockBytes = 65536;
+constexpr uint64_t kScaleAbove = 0x0FFFFFFFull;
+constexpr int kStreamNameBytes = 260;
+
+// "path:stream", the stream name converted to the system code page.
+bool StreamTarget(const char* path, const uint8_t* name, uint32_t nameLength, std::string* target) {
+  std::vector<uint16_t> units(nameLength);
+  for (uint32_t i = 0; i < nameLength; ++i) units[i] = LoadU16(name + 2 * i);
+  char converted[kStreamNameBytes];
+  const int bytes = WideToAnsi(units.data(), static_cast<int>(nameLength), converted, kStreamNameBytes);
+  if (bytes <= 0) return false;
+  *target = std::string(path) + ":" + std::string(converted, static_cast<size_t>(bytes));
+  return true;
+}
+
+bool StopRequested(const CRecoverJob* job) {
+  return job != nullptr && job->m_pStop != nullptr && job->m_pStop->load();
+}
+
+void SendProgress(CRecoverJob* job, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (job != nullptr && job->m_pProgress != nullptr) job->m_pProgress->Send(message, wParam, lParam);
+}
+
+}  // namespace
+
+bool CNtfsVolume::Recover(uint32_t referenceLow, uint32_t referenceHigh, uint32_t, uint32_t,
+                          const char* outputPath, bool recoverStreams, CRecoverJob* job) {
+  if (outputPath == nullptr) return false;
+  CFileRecord record(this);
+  const uint64_t reference = (static_cast<uint64_t>(referenceHigh) << 32) | referenceLow;
+  uint64_t next = 0;
+  if (!Succeeded(m_mftRecord.ReadRecordAt(reference, &record, &next))) return false;
+  return record.RecoverStreams(outputPath, recoverStreams, job);
+}
+
+bool CFileRecord::RecoverStreams(const char* path, bool recoverStreams, CRecoverJob* job) {
+  platform::OutputFile created = platform::CreateOutputFile(path);
+  if (created == platform::kNoFile) return false;
+  platform::CloseOutput(created);
+
+  bool failed = false;
+  std::string target;
+  if (m_attrListState != kListLoaded) {
+    for (const uint8_t* a = FirstAttribute(); a != nullptr && !failed; a = NextAttribute(a)) {
+      const uint32_t type = AttrType(a);
+      if (type == kAttrData) {
+        uint64_t size = 0;
+        GetValueSize(a, &size);
+        const uint8_t* name = AttrName(a);
+        if (name == nullptr) {
+          target = path;
+        } else if (!recoverStreams) {
+          continue;
+        } else if (!StreamTarget(path, name, AttrNameLength(a), &target)) {
+          failed = true;
+          break;
+        }
+        if (!CopyStream(target.c_str(), size, a, name, name == nullptr ? 0 : AttrNameLength(a), job))
+          failed = true;
+      }
+      if (type > kAttrData) break;
+    }
+  } else {
+    ListEntry entry{};
+    for (size_t at = 0; !failed; at += entry.length) {
+      const ListStep step = ListEntryAt(at, &entry);
+      if (step == kListEnd) break;
+      if (step == kEntryBroken) {
+        failed = true;
+        break;
+      }
+      if (entry.type > kAttrData) break;
+      if (entry.type != kAttrData) continue;
+      const uint8_t* name = entry.nameLength != 0 ? entry.name : nullptr;
+      uint64_t size = 0;
+      if (!GetAttributeSize(kAttrData, name, entry.nameLength, &size)) {
+        failed = true;
+        break;
+      }
+      if (name == nullptr) {
+        target = path;
+      } else if (!recoverStreams) {
+        continue;
+      } else if (!StreamTarget(path, name, entry.nameLength, &target)) {
+        failed = true;
+        break;
+      }
+      if (!CopyStream(target.c_str(), size, nullptr, name, entry.nameLength, job)) failed = true;
+    }
+  }
+  if (failed) {
+    platform::DeleteOutputFile(path);
+    return false;
+  }
+  return true;
+}
+
+bool CFileRecord::CopyStream(const char* target, uint64_t size, const uint8_t* attribute,
+                             const uint8_t* name, uint32_t nameLength, CRecoverJob* job) {
+  platform::OutputFile file = platform::CreateOutputFile(target);
+  if (file == platform::kNoFile) return false;
+  const uint32_t scale = size > kScaleAbove ? 8 : 0;
+  SendProgress(job, PBM_SETRANGE32, 0, static_cast<LPARAM>(size >> scale));
+
+  std::vector<uint8_t> block(kBlockBytes);
+  uint64_t position = 0;
+  uint64_t remaining = size;
+  bool ok = true;
+  while (remaining != 0) {
+    if (StopRequested(job)) break;
+    const uint32_t want = remaining <= kBlockBytes ? static_cast<uint32_t>(remaining) : kBlockBytes;
+    uint32_t got = 0;
+    const bool read = attribute != nullptr
+                          ? ReadAttribute(attribute, block.data(), position, want, &got)
+                          : ReadAttributeThroughList(kAttrData, name, nameLength, block.data(), position,
+                                                     want, &got);
+    // A read that delivers nothing cannot make progress: the copy would never end.
+    if (!read || got == 0) {
+      ok = false;
+      break;
+    }
+    if (remaining <= kBlockBytes) {
+      remaining = 0;
+    } else {
+      position += got;
+      remaining -= got;
+    }
+    if (!platform::WriteOutput(file, block.data(), got)) {
+      ok = false;
+      break;
+    }
+    SendProgress(job, PBM_SETPOS, static_cast<WPARAM>(position >> scale), 0);
+  }
+  platform::CloseOutput(file);
+  return ok;
+}
+
+}  // namespace restavo

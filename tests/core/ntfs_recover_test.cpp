@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ntfs/ntfs_volume.h"
+#include "ntfs_test_support.h"
+#include "operations/recover_job.h"
+#include "platform/raw_device.h"
+
+namespace restavo {
+namespace {
+
+using namespace ntfstest;
+
+constexpr char kLetter = 'N';
+
+class NtfsRecoverTest : public ::testing::Test {
+ protected:
+  void TearDown() override { platform::RegisterDriveImage(kLetter, ""); }
+
+  bool OpenFixture(const std::string& name) {
+    m_image = LoadImage(name);
+    MountImage(kLetter, "ntfs-recover-image", m_image);
+    return m_volume.Open(kLetter);
+  }
+
+  // Recovers the record named `leaf` to a fresh scratch file.
+  bool RecoverNamed(const std::string& leaf, bool streams, std::string* out, CRecoverJob* job = nullptr) {
+    const uint64_t reference = FindRecordByName(m_volume, leaf);
+    EXPECT_NE(reference, ~0ull) << leaf;
+    *out = test::ScratchFile("ntfs-recover-out", "recovered.bin");
+    return m_volume.Recover(static_cast<uint32_t>(reference), static_cast<uint32_t>(reference >> 32), 0, 0,
+                            out->c_str(), streams, job);
+  }
+
+  std::vector<uint8_t> m_image;
+  CNtfsVolume m_volume;
+};
+
+std::string Leaf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Every file of each fixture, existing or deleted, with its streams: resident,
+// non-resident, fragmented, sparse with a hole opening inside a unit, named
+// streams resident in extension records, hard links, Chinese names, deleted
+// files below deleted folders.
+TEST_F(NtfsRecoverTest, EveryManifestFileComesOutWithItsBytes) {
+  for (const char* fixture : {"ntfs-small", "ntfs-2k", "ntfs-4k"}) {
+    SCOPED_TRACE(fixture);
+    CRecordingPrompt prompt;
+    ASSERT_TRUE(OpenFixture(fixture));
+    const std::vector<ManifestEntry> manifest = LoadManifest(fixture);
+    ASSERT_FALSE(manifest.empty());
+    for (const ManifestEntry& entry : manifest) {
+      SCOPED_TRACE(entry.path);
+      const size_t colon = entry.path.find(':');
+      const std::string file = entry.path.substr(0, colon);
+      std::string out;
+      ASSERT_TRUE(RecoverNamed(Leaf(file), colon != std::string::npos, &out));
+      const std::string produced = colon == std::string::npos ? out : out + entry.path.substr(colon);
+      const std::vector<uint8_t> bytes = ReadBytes(produced);
+      EXPECT_EQ(bytes.size(), entry.size);
+      EXPECT_EQ(Md5Hex(bytes), entry.md5);
+    }
+    EXPECT_TRUE(prompt.m_messages.empty());
+  }
+}
+
+TEST_F(NtfsRecoverTest, StreamsAreWrittenOnlyWhenAsked) {
+  ASSERT_TRUE(OpenFixture("ntfs-small"));
+  std::string out;
+  ASSERT_TRUE(RecoverNamed("streamed.txt", false, &out));
+  EXPECT_EQ(ReadBytes(out).size(), 1000u);
+  EXPECT_FALSE(FileExists(out + ":extra"));
+  ASSERT_TRUE(RecoverNamed("many.txt", true, &out));
+  EXPECT_EQ(ReadBytes(out).size(), 500u);
+  for (int i = 1; i <= 60; ++i) EXPECT_EQ(ReadBytes(out + ":s" + std::to_string(i)).size(), 40u) << i;
+  EXPECT_EQ(ReadBytes(out + ":big").size(), 9000u);
+}
+
+// $Boot's data starts at cluster 0: its run carries an offset field of 0,
+// which is a real position, not a hole.
+TEST_F(NtfsRecoverTest, RunAtClusterZeroIsReadFromDisk) {
+  for (const char* fixture : {"ntfs-small", "ntfs-2k"}) {
+    SCOPED_TRACE(fixture);
+    ASSERT_TRUE(OpenFixture(fixture));
+    const uint64_t reference = 7ull * m_volume.MftRecord().AllocatedSize();
+    const std::string out = test::ScratchFile("ntfs-recover-out", "boot.bin");
+    ASSERT_TRUE(m_volume.Recover(static_cast<uint32_t>(reference), 0, 0, 0, out.c_str(), false, nullptr));
+    const std::vector<uint8_t> bytes = ReadBytes(out);
+    ASSERT_GE(bytes.size(), 8192u);
+    EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), m_image.begin()));
+  }
+}
+
+TEST_F(NtfsRecoverTest, ProgressIsAnnouncedAndAdvancedPerBlock) {
+  ASSERT_TRUE(OpenFixture("ntfs-small"));
+  CRecordingTarget progress;
+  StopFlag stop{false};
+  CRecoverJob job;
+  job.m_pProgress = &progress;
+  job.m_pStop = &stop;
+  std::string out;
+  ASSERT_TRUE(RecoverNamed("sparse.bin", false, &out, &job));
+  ASSERT_EQ(progress.m_sent.size(), 2u);
+  EXPECT_EQ(progress.m_sent[0].message, static_cast<UINT>(PBM_SETRANGE32));
+  EXPECT_EQ(progress.m_sent[0].lParam, 43000);
+  EXPECT_EQ(progress.m_sent[1].message, static_cast<UINT>(PBM_SETPOS));
+
+  progress.m_sent.clear();
+  ASSERT_TRUE(RecoverNamed("empty.txt", false, &out, &job));
+  EXPECT_EQ(progress.Count(PBM_SETPOS), 0u);
+  EXPECT_EQ(progress.Count(PBM_SETRANGE32), 1u);
+  EXPECT_TRUE(FileExists(out));
+}
+
+TEST_F(NtfsRecoverTest, StopBeforeTheFirstBlockLeavesAnEmptyFile) {
+  ASSERT_TRUE(OpenFixture("ntfs-small"));
+  StopFlag stop{true};
+  CRecoverJob job;
+  job.m_pStop = &stop;
+  std::string out;
+  ASSERT_TRUE(RecoverNamed("nonresident.bin", false, &out, &job));
+  EXPECT_TRUE(FileExists(out));
+  EXPECT_EQ(ReadBytes(out).size(), 0u);
+}
+
+TEST_F(NtfsRecoverTest, RefusesSlotsWithoutRecordsAndUnwritableOutputs) {
+  ASSERT_TRUE(OpenFixture("ntfs-small"));
+  const std::string out = test::ScratchFile("ntfs-recover-out", "none.bin");
+  // Half way into record 0 there is no record header.
+  EXPECT_FALSE(m_volume.Recover(512, 0, 0, 0, out.c_str(), true, nullptr));
+  EXPECT_FALSE(FileExists(out));
+  std::string missingFolder = test::ScratchDir("ntfs-recover-out") + "/no/such/folder.bin";
+  const uint64_t reference = FindRecordByName(m_volume, "resident.txt");
+  EXPECT_FALSE(m_volume.Recover(static_cast<uint32_t>(reference), 0, 0, 0, missingFolder.c_str(), true, nullptr));
+}
+
+}  // namespace
+}  // namespace restavo
