@@ -1,7 +1,10 @@
 // Recover: writes one catalogued file cluster by cluster. While the table still
 // links the file it follows the chain; once an entry reads 0 (the chain was
 // freed on deletion) it takes the next free cluster after the current one.
+#include <new>
 #include <string>
+#include <unordered_set>
+#include <vector>
 
 #include "diagnostics/debug_log.h"
 #include "fat/fat_cluster_reader.h"
@@ -27,6 +30,39 @@ const std::string& DoneText() {
   static const std::string text = platform::Utf8ToCatalogue("已完成");
   return text;
 }
+
+// The clusters a recovery has written: a bit per data cluster, and a set for
+// numbers beyond the data area that a damaged table may still link.
+class CWrittenClusters {
+ public:
+  explicit CWrittenClusters(uint32_t clusterCount) : m_clusterCount(clusterCount) {}
+  void Mark(uint32_t cluster) {
+    if (m_bits.empty()) {
+      try {
+        m_bits.assign(static_cast<size_t>(m_clusterCount) + 2, false);
+      } catch (const std::bad_alloc&) {
+        return;
+      }
+    }
+    if (cluster < m_bits.size()) {
+      m_bits[cluster] = true;
+    } else {
+      try {
+        m_beyond.insert(cluster);
+      } catch (const std::bad_alloc&) {
+      }
+    }
+  }
+  bool Contains(uint32_t cluster) const {
+    if (cluster < m_bits.size()) return m_bits[cluster];
+    return m_beyond.count(cluster) != 0;
+  }
+
+ private:
+  uint32_t m_clusterCount;
+  std::vector<bool> m_bits;
+  std::unordered_set<uint32_t> m_beyond;
+};
 
 }  // namespace
 
@@ -54,6 +90,9 @@ bool CFatVolume::Recover(uint32_t referenceLow, uint32_t referenceHigh, uint32_t
   SendProgress(job, PBM_SETRANGE32, 0, static_cast<LPARAM>(sizeLow >> shift));
   SendProgress(job, PBM_SETPOS, 0, 0);
 
+  // A chain that comes back to a cluster already written would repeat the
+  // same clusters until the size is used up: it ends there instead.
+  CWrittenClusters written(m_clusterCount);
   bool freeRun = false;
   const uint32_t limit = GetTotalSectors();
   const uint32_t clusterBytes = m_bytesPerCluster;
@@ -82,6 +121,7 @@ bool CFatVolume::Recover(uint32_t referenceLow, uint32_t referenceHigh, uint32_t
       break;
     }
     remaining -= clusterBytes;
+    written.Mark(cluster);
     SendProgress(job, PBM_DELTAPOS, static_cast<WPARAM>(clusterBytes >> shift), 0);
 
     uint32_t entry = 0;
@@ -114,7 +154,7 @@ bool CFatVolume::Recover(uint32_t referenceLow, uint32_t referenceHigh, uint32_t
     } else {
       next = entry;
     }
-    if (next < 2 || table.IsEndOfChain(next) || table.IsBadCluster(next)) {
+    if (next < 2 || table.IsEndOfChain(next) || table.IsBadCluster(next) || written.Contains(next)) {
       g_debugLog.LogPrintf("EOC or BAD. break");
       break;
     }

@@ -175,6 +175,8 @@ TEST_F(FatRecoverTest, OutcomesOfChainsAndFreeRuns) {
       {"chain into a used cluster while following", {{70, 0xFFF7}}, 70, 3 * 4096, true, {70}},
       {"chain link below 2 ends", {{80, 1}}, 80, 3 * 4096, true, {80}},
       {"empty file", {}, 90, 0, true, {}},
+      // A damaged table linking back: the clusters are not written again.
+      {"chain looping back ends", {{110, 111}, {111, 110}}, 110, 100 * 4096, true, {110, 111}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
