@@ -9,6 +9,9 @@
 
 namespace restavo {
 
+class CFolderMap;
+class CMessageTarget;
+
 class CCriticalSection;
 class CDiskVolume;
 struct CRecoverJob;
@@ -36,6 +39,22 @@ class CFolderEntry : public CCatalogItem {
   std::vector<TreeItem> TreeItems() const;
 
   void SetDeletedOnlyFilter(bool on);
+
+  // Tree population (catalogue/tree_population*.cpp). `currentItem` is the
+  // tree item of the folder the file list shows (0: none); `mainFrame` may be
+  // null. None of these may be called while holding the catalogue lock.
+  TreeItem InsertAsRoot(const char* text, bool deleted, CTreeControl* tree);
+  TreeItem InsertUnderParent(const char* text, bool deleted, CFolderEntry* parent, CTreeControl* tree,
+                             TreeItem currentItem, CMessageTarget* mainFrame);
+  void MarkDeletedUpward(CTreeControl* tree, CMessageTarget* mainFrame, TreeItem currentItem);
+  void RelabelAsRoot(const char* text, bool deleted, CTreeControl* tree, CMessageTarget* mainFrame,
+                     TreeItem currentItem);
+  bool MoveUnderParent(const char* text, bool deleted, CFolderEntry* parent, CTreeControl* tree,
+                       CFolderMap* folderMap, CMessageTarget* mainFrame, TreeItem currentItem);
+  bool CopySubtree(TreeItem oldItem, const char* text, TreeItem newParent, CTreeControl* tree,
+                   CFolderMap* folderMap, TreeItem currentItem, CMessageTarget* mainFrame);
+  // True when a file of this folder is deleted.
+  bool HoldsDeletedFile() const;
 
   // Recovery of this folder's files into `folderPath` (ending in a
   // backslash). With `catalogueLock` given, each file record is read under it
