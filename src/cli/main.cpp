@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cli/commands.h"
+#include "cli/stderr_prompt.h"
 
 namespace {
 
@@ -23,23 +24,14 @@ const char kUsage[] =
 
 }  // namespace
 
-namespace restavo {
-namespace cli {
-
-int UsageError(const std::string& message) {
-  std::fprintf(stderr, "restavo-cli: %s\n", message.c_str());
-  return 2;
-}
-
-}  // namespace cli
-}  // namespace restavo
-
 int main(int argc, char** argv) {
   using namespace restavo::cli;
   if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
     std::fputs(kUsage, argc < 2 ? stderr : stdout);
     return argc < 2 ? 2 : 0;
   }
+  // Message boxes of the engines become lines on stderr; the run goes on.
+  InstallStderrPrompt();
   const std::string command = argv[1];
   const Arguments args(argv + 2, argv + argc);
   if (command == "list") return RunList(args);

@@ -1,0 +1,148 @@
+#include "cli/catalogue_session.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/stat.h>
+#endif
+
+#include "cli/scan_progress.h"
+#include "platform/raw_device.h"
+#include "volume/volume_factory.h"
+
+namespace restavo {
+namespace cli {
+
+namespace {
+
+bool IsDriveLetterSource(const std::string& source) {
+#ifdef _WIN32
+  return (source.size() == 2 || (source.size() == 3 && (source[2] == '\\' || source[2] == '/'))) &&
+         source[1] == ':' && std::isalpha(static_cast<unsigned char>(source[0]));
+#else
+  (void)source;
+  return false;
+#endif
+}
+
+// The reason a source cannot be read, or empty when it looks readable.
+std::string SourceProblem(const std::string& source) {
+#ifdef _WIN32
+  const DWORD attributes = ::GetFileAttributesA(source.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return "cannot open " + source + ": no such file";
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return "cannot read " + source + ": it is a folder";
+  return std::string();
+#else
+  struct stat info;
+  if (::stat(source.c_str(), &info) != 0) return "cannot open " + source + ": " + std::strerror(errno);
+  if (S_ISDIR(info.st_mode)) return "cannot read " + source + ": it is a folder";
+  return std::string();
+#endif
+}
+
+}  // namespace
+
+CCatalogueSession::CCatalogueSession() : m_letter(0), m_registered(false), m_fsType(kFsNone) {}
+
+CCatalogueSession::~CCatalogueSession() {
+  m_volume.reset();
+  m_folders.Clear();
+  if (m_registered) platform::RegisterDriveImage(m_letter, std::string());
+}
+
+bool CCatalogueSession::ChooseLetter(const std::string& source, std::string* error) {
+  if (IsDriveLetterSource(source)) {
+    m_letter = static_cast<char>(std::toupper(static_cast<unsigned char>(source[0])));
+    return true;
+  }
+  const std::string problem = SourceProblem(source);
+  if (!problem.empty()) {
+    *error = problem;
+    return false;
+  }
+#ifdef _WIN32
+  const DWORD inUse = ::GetLogicalDrives();
+#else
+  const uint32_t inUse = 0;
+#endif
+  // From Z: down, a letter the system does not use and no image stands behind.
+  for (char letter = 'Z'; letter >= 'D'; --letter) {
+    if ((inUse >> (letter - 'A')) & 1u) continue;
+    if (!platform::RegisteredDriveImage(letter).empty()) continue;
+    platform::RegisterDriveImage(letter, source);
+    m_letter = letter;
+    m_registered = true;
+    return true;
+  }
+  *error = "no free drive letter to read " + source + " through";
+  return false;
+}
+
+bool CCatalogueSession::Open(const std::string& source, FsType forced, std::string* error) {
+  m_source = source;
+  if (!ChooseLetter(source, error)) return false;
+
+  FsType fsType = forced;
+  if (fsType == kFsNone) {
+    // The base volume reads sector 0 through the same device path the engines use.
+    CDiskVolume probe;
+    if (!probe.Open(m_letter)) {
+      *error = "cannot open " + source;
+      return false;
+    }
+    std::vector<uint8_t> sector(probe.BytesPerSector());
+    uint32_t readError = 0;
+    if (probe.ReadSectors(0, sector.data(), &readError, 1) != 1) {
+      *error = "cannot read the boot sector of " + source;
+      return false;
+    }
+    fsType = DetectFileSystem(sector.data());
+    if (fsType == kFsNone) {
+      *error = source + ": unrecognised file system (neither FAT nor NTFS)";
+      return false;
+    }
+  }
+
+  m_volume.reset(CreateVolume(fsType));
+  if (m_volume == nullptr) {
+    *error = "no engine for " + source;
+    return false;
+  }
+  if (!m_volume->Open(m_letter)) {
+    *error = source + (fsType == kFsNtfs ? ": not a usable NTFS volume" : ": not a usable FAT volume");
+    m_volume.reset();
+    return false;
+  }
+  m_fsType = fsType;
+  return true;
+}
+
+uint32_t CCatalogueSession::Scan() {
+  StopFlag stop(false);
+  CurrentItem current(0);
+  CScanProgressBar progress("scanning");
+  const uint32_t result = m_volume->Scan(&stop, nullptr, &m_folders, &m_tree, &current, &m_catalogueLock, &progress);
+  progress.Finish();
+  return result;
+}
+
+bool IsSameFile(const std::string& path, const std::string& source) {
+#ifdef _WIN32
+  char a[MAX_PATH * 4], b[MAX_PATH * 4];
+  if (::GetFullPathNameA(path.c_str(), sizeof a, a, nullptr) == 0) return false;
+  if (::GetFullPathNameA(source.c_str(), sizeof b, b, nullptr) == 0) return false;
+  return ::lstrcmpiA(a, b) == 0;
+#else
+  struct stat first, second;
+  if (::stat(path.c_str(), &first) != 0 || ::stat(source.c_str(), &second) != 0) return false;
+  return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+#endif
+}
+
+}  // namespace cli
+}  // namespace restavo

@@ -1,0 +1,110 @@
+#include "cli/cli_arguments.h"
+
+#include <cctype>
+#include <cstdio>
+
+#ifndef _WIN32
+#include <iconv.h>
+#endif
+
+#include "diagnostics/debug_log.h"
+#include "platform/text_codec.h"
+
+namespace restavo {
+namespace cli {
+
+const char kCommonOptionsHelp[] =
+    "  --fs fat|ntfs      read SOURCE as this file system instead of detecting it\n"
+    "  --codepage CP      code page of FAT 8.3 names (default 936; e.g. 437, 850)\n"
+    "  --debug            write the recovery trace to _log.txt in the current folder\n"
+    "  --help             show this help\n";
+
+int UsageError(const std::string& message) {
+  std::fprintf(stderr, "restavo-cli: %s\n", message.c_str());
+  return 2;
+}
+
+bool ParseArguments(const Arguments& args, std::set<std::string> switches, std::set<std::string> valued,
+                    ParsedArguments* parsed, std::string* error) {
+  switches.insert({"--debug", "--help"});
+  valued.insert({"--fs", "--codepage"});
+  bool optionsEnded = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+      parsed->operands.push_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    if (arg == "-h") {
+      parsed->flags.insert("--help");
+      continue;
+    }
+    const size_t equals = arg.find('=');
+    const std::string name = arg.substr(0, equals);
+    if (valued.count(name) != 0) {
+      if (equals != std::string::npos) {
+        parsed->values[name] = arg.substr(equals + 1);
+      } else if (i + 1 < args.size()) {
+        parsed->values[name] = args[++i];
+      } else {
+        *error = "option " + name + " needs a value";
+        return false;
+      }
+    } else if (switches.count(arg) != 0) {
+      parsed->flags.insert(arg);
+    } else {
+      *error = "unknown option '" + arg + "' (try --help)";
+      return false;
+    }
+  }
+  return true;
+}
+
+bool ApplyCommonOptions(const ParsedArguments& parsed, FsType* forcedFs, std::string* error) {
+  *forcedFs = kFsNone;
+  auto fs = parsed.values.find("--fs");
+  if (fs != parsed.values.end()) {
+    if (fs->second == "fat") {
+      *forcedFs = kFsFat;
+    } else if (fs->second == "ntfs") {
+      *forcedFs = kFsNtfs;
+    } else {
+      *error = "--fs takes fat or ntfs, not '" + fs->second + "'";
+      return false;
+    }
+  }
+  auto codePage = parsed.values.find("--codepage");
+  if (codePage != parsed.values.end()) {
+    std::string name = codePage->second;
+    if (name.empty()) {
+      *error = "--codepage needs a code page";
+      return false;
+    }
+    bool digits = true;
+    for (char c : name) digits = digits && std::isdigit(static_cast<unsigned char>(c)) != 0;
+    if (digits) name = "CP" + name;
+#ifndef _WIN32
+    iconv_t probe = iconv_open("UTF-8", name.c_str());
+    if (probe == reinterpret_cast<iconv_t>(-1)) {
+      *error = "unknown code page '" + codePage->second + "'";
+      return false;
+    }
+    iconv_close(probe);
+#endif
+    // Only the native build converts 8.3 names; on Windows the system's OEM
+    // code page decides and the option changes nothing.
+    platform::SetOemCodePage(name);
+  }
+  if (parsed.Has("--debug")) {
+    const char* const argv[] = {"restavo-cli", "debug"};
+    ApplyDebugArguments(g_debugLog, 2, argv);
+  }
+  return true;
+}
+
+}  // namespace cli
+}  // namespace restavo
