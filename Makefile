@@ -27,35 +27,42 @@ $(WIN64)/build.ninja:
 $(WIN32)/build.ninja:
 	cmake -S . -B $(WIN32) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DRESTAVO_TESTS=OFF
 
-native: deps $(NATIVE)/build.ninja
+# Each build target configures its tree once (after deps), then builds it.
+native: deps
+	@$(MAKE) --no-print-directory $(NATIVE)/build.ninja
 	cmake --build $(NATIVE) -j $(JOBS)
-asan: deps $(ASAN)/build.ninja
-	cmake --build $(ASAN) -j $(JOBS)
-win64: deps $(WIN64)/build.ninja
+# The sanitized tree needs only what its tests run: the test program and the CLI.
+asan: deps
+	@$(MAKE) --no-print-directory $(ASAN)/build.ninja
+	cmake --build $(ASAN) -j $(JOBS) --target restavo_tests restavo-cli
+win64: deps
+	@$(MAKE) --no-print-directory $(WIN64)/build.ninja
 	cmake --build $(WIN64) -j $(JOBS)
-win32: deps $(WIN32)/build.ninja
+# 32-bit Windows: compiled and linked, never run here.
+win32: deps
+	@$(MAKE) --no-print-directory $(WIN32)/build.ninja
 	cmake --build $(WIN32) -j $(JOBS)
 
 build: native asan win64 win32
 
-samples: native
+samples: deps
 	@bash tools/make-samples.sh $(SAMPLES)
 
 run: native samples
-	@bash tools/run-sample.sh $(NATIVE)/src/restavo-cli $(SAMPLES)
+	@bash tools/run-sample.sh $(NATIVE)/src/restavo-cli $(SAMPLES) $(BUILD)/recovered
 
-test-native: native samples
-	@echo "== native tests =="
-	cd $(NATIVE) && ctest --output-on-failure -j $(JOBS)
-test-asan: asan
-	@echo "== sanitized native tests (ASan + UBSan) =="
-	cd $(ASAN) && ctest --output-on-failure -j $(JOBS)
-test-windows: win64
-	@echo "== Windows tests under wine64 =="
-	@bash tools/run-windows-tests.sh $(WIN64)
-
+# Every suite of every target; the last line sums them up ("N passed, N failed, N skipped").
 test: build
-	@bash tools/run-all-tests.sh $(MAKE) BUILD=$(BUILD)
+	@bash tools/run-all-tests.sh $(BUILD)
+
+test-native: native
+	@bash tools/run-all-tests.sh $(BUILD) native
+test-asan: asan
+	@bash tools/run-all-tests.sh $(BUILD) asan
+test-windows: win64
+	@bash tools/run-all-tests.sh $(BUILD) windows
+test-gui: win64 win32
+	@bash tools/run-all-tests.sh $(BUILD) gui
 
 fuzz:
 	@bash tools/fuzz.sh $(BUILD)/fuzz

@@ -9,7 +9,7 @@ packages=(
   googletest libgtest-dev
   mingw-w64 g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
   wine wine64
-  xvfb x11-utils xdotool imagemagick fonts-wqy-microhei
+  xvfb x11-utils xdotool imagemagick fonts-wqy-microhei fonts-wine
   locales
   mtools dosfstools ntfs-3g sleuthkit
   unzip file time

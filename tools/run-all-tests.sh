@@ -1,13 +1,140 @@
 #!/usr/bin/env bash
-# Every suite in turn; all run even when one fails, and the summary says which failed.
+# Runs the test suites of one build tree and sums them up. Every suite runs
+# even when an earlier one fails; each prints its own count, and the last
+# line is the total in the form CI's log readers take:
+#   N passed, N failed, N skipped
+# Usage: run-all-tests.sh BUILD_DIR [SUITE...]
+#   suites: native (unit tests and script tests), asan (the same, sanitized),
+#   windows (restavo_wintests.exe under wine64), gui (tests/gui/*.sh: PE checks
+#   and the smoke test under Xvfb). Default: all four.
+# Logs: BUILD_DIR/test-logs/<suite>.log. Exit status 1 when anything failed.
 set -uo pipefail
-make_cmd=("$@")
-failed=()
-for suite in test-native test-asan test-windows; do
-  "${make_cmd[@]}" --no-print-directory "$suite" || failed+=("$suite")
+build=${1:?usage: run-all-tests.sh BUILD_DIR [native|asan|windows|gui]...}
+shift
+suites=("$@")
+[ ${#suites[@]} -gt 0 ] || suites=(native asan windows gui)
+root=$(cd "$(dirname "$0")/.." && pwd)
+mkdir -p "$build/test-logs"
+build=$(cd "$build" && pwd)
+logs="$build/test-logs"
+
+total_passed=0 total_failed=0 total_skipped=0
+suite_passed=0 suite_failed=0 suite_skipped=0
+summaries=()
+
+add_counts() {
+  suite_passed=$((suite_passed + $1))
+  suite_failed=$((suite_failed + $2))
+  suite_skipped=$((suite_skipped + $3))
+}
+
+# gtest's closing lines: "[  PASSED  ] 12 tests.", "[  FAILED  ] 1 test, listed below:",
+# "[  SKIPPED ] 2 tests, listed below:". A run that died before them (a crash,
+# a timeout) counts as one failure more than it reported.
+count_gtest() {
+  local log=$1 status=$2 passed failed skipped
+  passed=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\?\..*/\1/p' "$log" | tail -n1)
+  failed=$(sed -n 's/^\[  FAILED  \] \([0-9]*\) tests\?, listed below.*/\1/p' "$log" | tail -n1)
+  skipped=$(sed -n 's/^\[  SKIPPED \] \([0-9]*\) tests\?, listed below.*/\1/p' "$log" | tail -n1)
+  passed=${passed:-0} failed=${failed:-0} skipped=${skipped:-0}
+  if [ "$status" -ne 0 ] && [ "$failed" -eq 0 ]; then
+    echo "!! the test program ended with status $status before reporting a failure (crash or timeout)"
+    failed=1
+  fi
+  add_counts "$passed" "$failed" "$skipped"
+}
+
+# ctest's per-test lines: "1/3 Test #1: name ....   Passed  0.01 sec",
+# "***Failed", "***Skipped", "***Timeout", "***Exception: ...", "Not Run".
+count_ctest() {
+  local log=$1 status=$2 passed failed skipped
+  passed=$(grep -cE 'Test +#[0-9]+: .* Passed ' "$log")
+  skipped=$(grep -cE 'Test +#[0-9]+: .* \*\*\*Skipped ' "$log")
+  failed=$(grep -E 'Test +#[0-9]+: ' "$log" | grep -vcE ' Passed | \*\*\*Skipped ')
+  if [ "$status" -ne 0 ] && [ "$failed" -eq 0 ]; then
+    echo "!! ctest ended with status $status"
+    failed=1
+  fi
+  add_counts "$passed" "$failed" "$skipped"
+}
+
+# run_logged LOG SECONDS COMMAND...: output to the terminal and the log; the
+# command's status in $run_status.
+run_logged() {
+  local log=$1 seconds=$2
+  shift 2
+  timeout -k 10 "$seconds" "$@" 2>&1 | tee "$log"
+  run_status=${PIPESTATUS[0]}
+  [ "$run_status" -eq 124 ] && echo "!! timed out after ${seconds}s: $*" | tee -a "$log"
+}
+
+# The unit-test program, then the script tests registered with ctest.
+run_native_tree() {
+  local tree=$1 name=$2
+  if [ ! -x "$tree/tests/restavo_tests" ]; then
+    echo "!! $tree/tests/restavo_tests is missing (make $name BUILD=...)"
+    add_counts 0 1 0
+    return
+  fi
+  run_logged "$logs/$name-unit.log" 3600 "$tree/tests/restavo_tests" --gtest_brief=1
+  count_gtest "$logs/$name-unit.log" "$run_status"
+  if (cd "$tree" && ctest -N -E '^unit$' | grep -q 'Test *#'); then
+    run_logged "$logs/$name-scripts.log" 3600 ctest --test-dir "$tree" -E '^unit$' --output-on-failure \
+      -j "$(nproc)" --timeout 600
+    count_ctest "$logs/$name-scripts.log" "$run_status"
+  fi
+}
+
+suite_native() { run_native_tree "$build/native" native; }
+
+suite_asan() {
+  UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1} run_native_tree "$build/asan" asan
+}
+
+suite_windows() {
+  run_logged "$logs/windows.log" 3600 bash "$root/tools/run-windows-tests.sh" "$build/win64" --gtest_brief=1
+  count_gtest "$logs/windows.log" "$run_status"
+}
+
+suite_gui() {
+  local script name
+  for script in "$root"/tests/gui/*.sh; do
+    [ -e "$script" ] || continue
+    name=$(basename "$script" .sh)
+    echo "-- $name"
+    run_logged "$logs/gui-$name.log" 300 bash "$script" "$build/win64" "$build/win32"
+    case $run_status in
+      0) add_counts 1 0 0 ;;
+      77) add_counts 0 0 1 ;;
+      *) echo "!! $name failed (status $run_status)"; add_counts 0 1 0 ;;
+    esac
+  done
+}
+
+declare -A titles=(
+  [native]="native tests"
+  [asan]="sanitized native tests (ASan + UBSan)"
+  [windows]="Windows tests under wine64"
+  [gui]="Windows GUI tests (wine64 + Xvfb)"
+)
+
+for suite in "${suites[@]}"; do
+  if [ -z "${titles[$suite]:-}" ]; then
+    echo "run-all-tests: unknown suite $suite (native, asan, windows, gui)" >&2
+    exit 2
+  fi
+  echo
+  echo "==== ${titles[$suite]}"
+  suite_passed=0 suite_failed=0 suite_skipped=0
+  "suite_$suite"
+  summaries+=("== ${titles[$suite]}: $suite_passed passed, $suite_failed failed, $suite_skipped skipped")
+  total_passed=$((total_passed + suite_passed))
+  total_failed=$((total_failed + suite_failed))
+  total_skipped=$((total_skipped + suite_skipped))
 done
-if [ ${#failed[@]} -gt 0 ]; then
-  echo "FAILED suites: ${failed[*]}"
-  exit 1
-fi
-echo "All suites passed (native, sanitized native, Windows under wine64)."
+
+echo
+echo "==== Summary"
+printf '%s\n' "${summaries[@]}"
+echo "$total_passed passed, $total_failed failed, $total_skipped skipped"
+[ "$total_failed" -eq 0 ]

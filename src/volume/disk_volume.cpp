@@ -105,6 +105,12 @@ uint32_t CDiskVolume::ReadSectors(uint64_t firstSector, void* buffer, uint32_t* 
 
 uint32_t CDiskVolume::ReadSectorsNt(uint64_t firstSector, void* buffer, uint32_t* error, uint32_t count) {
   const uint32_t shift = GetSectorShift();
+  // A sector number whose byte offset does not fit in 64 bits (a hostile run
+  // list or boot sector) would wrap to a small offset and read another sector.
+  if (firstSector > (UINT64_MAX >> shift)) {
+    *error = kErrSeekMismatch;
+    return 0;
+  }
   const uint64_t offset = firstSector << shift;
   uint64_t reached = 0;
   const uint32_t seekError = platform::SeekDevice(m_hDevice, offset, &reached);
@@ -131,7 +137,9 @@ uint32_t CDiskVolume::ReadSectors9x(uint64_t firstSector, void* buffer, uint32_t
 
 bool CDiskVolume::ReadCluster(uint64_t firstSector, void* buffer, uint32_t* error) {
   *error = 0;
-  return ReadSectors(firstSector, buffer, error, m_sectorsPerCluster) == m_sectorsPerCluster;
+  const uint32_t read = ReadSectors(firstSector, buffer, error, m_sectorsPerCluster);
+  // With no cluster geometry yet, "0 of 0 sectors" must not pass for success.
+  return *error == 0 && read == m_sectorsPerCluster;
 }
 
 uint32_t CDiskVolume::GetSectorShift() {
