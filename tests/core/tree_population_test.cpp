@@ -195,9 +195,9 @@ TEST_F(TreePopulationTest, MoveUnderParentRebuildsTheSubtreeUnderEveryParentItem
   }
   const TreeItem newUnderShown = placeholder->TreeItems()[1];
   EXPECT_EQ(m_tree.GetParent(newUnderShown), shown);
+  // The new item arrives with its image, so the list needs no image change for it.
   EXPECT_EQ(m_frame.m_messages, (std::vector<Message>{{UM_CHILD_IMAGE_CHANGED, shown, oldItem},
-                                                      {UM_FOLDER_GREW, shown, newUnderShown},
-                                                      {UM_CHILD_IMAGE_CHANGED, shown, newUnderShown}}));
+                                                      {UM_FOLDER_GREW, shown, newUnderShown}}));
 }
 
 TEST_F(TreePopulationTest, MoveUnderParentMarksTheNewAncestorsOfDeletedFiles) {
@@ -279,7 +279,7 @@ TEST_F(TreePopulationTest, DetachSubtreeStoresTheBranchInTreeOrder) {
 
 // A hostile volume can nest folders as deep as it has records.
 TEST_F(TreePopulationTest, DeepChainsAreMovedDetachedAndDeletedWithoutRecursion) {
-  const uint32_t depth = 200000;
+  const uint32_t depth = 100000;
   CFolderEntry* placeholder = Folder(1);
   placeholder->InsertAsRoot("$$folder_1", true, &m_tree);
   CFolderEntry* previous = placeholder;

@@ -1,0 +1,122 @@
+#!/usr/bin/env bash
+# restavo-cli list and extract end to end on FAT12, FAT16 and FAT32 images
+# that mtools builds here with fixed times, plus the argument and source errors.
+set -uo pipefail
+cli=$(cd "$(dirname "${RESTAVO_CLI:?RESTAVO_CLI is not set}")" && pwd)/$(basename "$RESTAVO_CLI")
+for tool in mformat mkfs.fat mcopy mmd mdel mdeltree md5sum; do
+  command -v "$tool" >/dev/null || { echo "skipped: $tool is missing"; exit 77; }
+done
+work=$(mktemp -d "${RESTAVO_BINARY_DIR:-/tmp}/cli_list_extract.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+export TZ=UTC SOURCE_DATE_EPOCH=1000000000 MTOOLS_NO_VFAT=0
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+expect_line() {  # FILE LINE
+  grep -qxF -- "$2" "$1" || fail "$(basename "$1") lacks the line: $2"
+}
+expect_status() {  # WANTED COMMAND...
+  local wanted=$1; shift
+  "$@" >"$work/out" 2>"$work/err"
+  local status=$?
+  [ "$status" -eq "$wanted" ] || fail "exit $status, not $wanted: $* ($(head -c 200 "$work/err"))"
+}
+
+printf 'hello\n' >"$work/hello.txt"
+head -c 5000 /dev/urandom >"$work/big.bin"
+touch -d @1000000000 "$work/hello.txt" "$work/big.bin"
+
+fill() {  # IMAGE: the same tree on every FAT type
+  local img=$1
+  mcopy -m -i "$img" "$work/hello.txt" "::/Long File Name.txt"
+  mmd -i "$img" ::/Docs ::/Docs/Sub ::/Old ::/Old/Inner
+  mcopy -m -i "$img" "$work/hello.txt" ::/Docs/Sub/READ.ME
+  mcopy -m -i "$img" "$work/big.bin" ::/Docs/BIG.BIN
+  mcopy -m -i "$img" "$work/hello.txt" ::/Docs/GONE.TXT
+  mcopy -m -i "$img" "$work/hello.txt" "::/Docs/中文名字.txt"
+  mcopy -m -i "$img" "$work/hello.txt" ::/Old/Inner/KEPT.TXT
+  mdel -i "$img" ::/Docs/GONE.TXT
+  mdeltree -i "$img" ::/Old
+}
+
+T="2001-09-09 01:46:40"
+for kind in fat12 fat16 fat32; do
+  img=$work/$kind.img
+  case $kind in
+    fat12) mformat -C -i "$img" -f 1440 :: ;;
+    fat16) mkfs.fat -F 16 -C -i 12345678 "$img" 20480 >/dev/null ;;
+    fat32) mkfs.fat -F 32 -s 1 -C -i 12345678 "$img" 70000 >/dev/null ;;
+  esac
+  fill "$img"
+  before=$(md5sum <"$img")
+
+  list=$work/$kind.tsv
+  expect_status 0 "$cli" list "$img"
+  cp "$work/out" "$list"
+  [ "$(head -n 1 "$list")" = "$(printf 'kind\tid\tdeleted\tsize\tmodified\tcreated\tpath')" ] || fail "$kind: header"
+  # Identifiers in walk order: the root 1, then each folder's entries before its subfolders'.
+  grep -qP '^d\t1\t0\t\t\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\t\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\t\.$' "$list" ||
+    fail "$kind: root line"
+  expect_line "$list" "$(printf 'f\t2\t0\t6\t%s\t%s\t./Long File Name.txt' "$T" "$T")"
+  expect_line "$list" "$(printf 'd\t3\t0\t\t%s\t%s\t./Docs' "$T" "$T")"
+  expect_line "$list" "$(printf 'd\t4\t1\t\t%s\t%s\t./Old' "$T" "$T")"
+  expect_line "$list" "$(printf 'f\t6\t0\t5000\t%s\t%s\t./Docs/BIG.BIN' "$T" "$T")"
+  expect_line "$list" "$(printf 'f\t7\t1\t6\t%s\t%s\t./Docs/?ONE.TXT' "$T" "$T")"
+  expect_line "$list" "$(printf 'f\t8\t0\t6\t%s\t%s\t./Docs/中文名字.txt' "$T" "$T")"
+  expect_line "$list" "$(printf 'f\t9\t0\t6\t%s\t%s\t./Docs/Sub/READ.ME' "$T" "$T")"
+  expect_line "$list" "$(printf 'f\t11\t1\t6\t%s\t%s\t./Old/Inner/?EPT.TXT' "$T" "$T")"
+  [ "$(grep -c . "$list")" -eq 12 ] || fail "$kind: expected 11 entries"
+  # Folders in tree pre-order (sorted below a parent), files right after their folder.
+  paths=$(awk -F'\t' 'NR > 1 && $1 == "d" { print $7 }' "$list" | tr '\n' ' ')
+  [ "$paths" = ". ./Docs ./Docs/Sub ./Old ./Old/Inner " ] || fail "$kind: folder order: $paths"
+  [ "$(awk -F'\t' 'NR > 1 { print $7 }' "$list" | sed -n 2,3p | tr '\n' ' ')" = "./Long File Name.txt ./Docs " ] ||
+    fail "$kind: a folder's files come right after its line"
+  awk -F'\t' 'NR > 1 && $7 ~ /^\.\/Old/ && $3 != 1 { bad = 1 } END { exit bad }' "$list" ||
+    fail "$kind: entries of a deleted folder must read deleted"
+
+  # --deleted-only: deleted entries and the folders leading to them, nothing else.
+  expect_status 0 "$cli" list --deleted-only "$img"
+  awk -F'\t' 'NR > 1 && $1 == "f" && $3 != 1 { bad = 1 } END { exit bad }' "$work/out" ||
+    fail "$kind: --deleted-only printed a live file"
+  grep -qF './Docs/Sub' "$work/out" && fail "$kind: --deleted-only kept a folder without deleted entries"
+  expect_line "$work/out" "$(printf 'd\t3\t0\t\t%s\t%s\t./Docs' "$T" "$T")"
+  expect_line "$work/out" "$(printf 'f\t11\t1\t6\t%s\t%s\t./Old/Inner/?EPT.TXT' "$T" "$T")"
+  grep -q "^d.1.0.*\.$" "$work/out" || fail "$kind: --deleted-only dropped the root on the way"
+  [ "$(grep -c . "$work/out")" -lt "$(grep -c . "$list")" ] || fail "$kind: --deleted-only filtered nothing"
+
+  # extract: the bytes the engine reads back; exit codes for what cannot be extracted.
+  expect_status 0 "$cli" extract "$img" 6 "$work/$kind.big"
+  cmp -s "$work/big.bin" "$work/$kind.big" || fail "$kind: extracted BIG.BIN differs"
+  expect_status 0 "$cli" extract "$img" 7 "$work/$kind.gone"
+  cmp -s "$work/hello.txt" "$work/$kind.gone" || fail "$kind: extracted deleted ?ONE.TXT differs"
+  expect_status 2 "$cli" extract "$img" 3 "$work/$kind.folder"
+  expect_status 2 "$cli" extract "$img" 99999 "$work/$kind.none"
+  expect_status 2 "$cli" extract "$img" 3 "$img"
+  [ "$(md5sum <"$img")" = "$before" ] || fail "$kind: the source changed"
+done
+
+# --debug switches the recovery trace on, written to the current folder.
+(cd "$work" && "$cli" extract --debug "$work/fat12.img" 6 "$work/debug.out" >/dev/null 2>&1)
+[ -s "$work/_log.txt" ] || fail "--debug wrote no _log.txt"
+
+# Argument and source errors: exit 2, one line on stderr.
+printf '%0512d' 0 >"$work/zero.img"
+head -c 100 /dev/zero >"$work/short.img"
+for args in "list" "list $work/missing.img" "list $work" "list $work/zero.img" "list $work/short.img" \
+            "list --fs ext4 $work/fat12.img" "list --bogus $work/fat12.img" "list $work/fat12.img extra" \
+            "list --fs ntfs $work/fat12.img" "list --codepage nonsense $work/fat12.img" \
+            "extract $work/fat12.img 8" "extract $work/fat12.img -5 $work/x" "extract $work/fat12.img 1x $work/x" \
+            "frobnicate"; do
+  # shellcheck disable=SC2086
+  expect_status 2 "$cli" $args
+  [ "$(wc -l <"$work/err")" -eq 1 ] || fail "'$args' should print one line on stderr: $(cat "$work/err")"
+  [ -s "$work/out" ] && fail "'$args' printed on stdout"
+done
+expect_status 0 "$cli" list --help
+grep -q -- '--deleted-only' "$work/out" || fail "list --help does not mention --deleted-only"
+expect_status 0 "$cli" extract --help
+grep -q -- '--streams' "$work/out" || fail "extract --help does not mention --streams"
+# --fs fat forces the engine on a FAT image; --codepage takes a number.
+expect_status 0 "$cli" list --fs fat --codepage 437 "$work/fat12.img"
+
+[ "$failures" -eq 0 ] || { echo "$failures failure(s)"; exit 1; }
+echo "all passed"
