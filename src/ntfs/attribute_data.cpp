@@ -220,3 +220,26 @@ bool CFileRecord::ReadClusters(const uint8_t* attribute, uint32_t type, const ui
 }
 
 }  // namespace restavo
+
+namespace restavo {
+
+uint64_t CFileRecord::MappedBytes(uint32_t type) {
+  uint64_t clusters = 0;
+  for (const uint8_t* a = FirstAttribute(); a != nullptr; a = NextAttribute(a)) {
+    if (AttrType(a) != type || AttrName(a) != nullptr) continue;
+    if (!AttrIsNonResident(a)) return ~0ull;
+    if (RunListOffset(a) == 0) continue;
+    const uint64_t firstVcn = static_cast<uint32_t>(ExtentFirstVcn(a));
+    const std::vector<ClusterStretch>& stretches = ClusterMapOf(a).Stretches();
+    for (auto s = stretches.rbegin(); s != stretches.rend(); ++s) {
+      if (s->kind == ClusterStretch::kSparse) continue;
+      clusters = std::max(clusters, firstVcn + s->start + s->count);
+      break;
+    }
+  }
+  uint64_t bytes = clusters << (m_volume != nullptr ? m_volume->GetClusterShift() : 0);
+  for (const auto& extension : m_extensions) bytes = std::max(bytes, extension.second->MappedBytes(type));
+  return bytes;
+}
+
+}  // namespace restavo

@@ -64,6 +64,12 @@ class CFileRecord {
   bool CopyStream(const char* target, uint64_t size, const uint8_t* attribute, const uint8_t* name,
                   uint32_t nameLength, CRecoverJob* job);
 
+  // Whether an unnamed $DATA exists here or, through the list, in an extension record.
+  bool HasUnnamedData() const;
+  // Bytes from the start of the unnamed attribute `type` up to the end of its
+  // last cluster on disk, over every extent here and in the extension records.
+  uint64_t MappedBytes(uint32_t type);
+
   // The walk over this record's attributes, in stored order.
   const uint8_t* FirstAttribute() const;
   const uint8_t* NextAttribute(const uint8_t* attribute) const;

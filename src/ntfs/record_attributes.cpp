@@ -146,3 +146,19 @@ bool CFileRecord::LoadAttributeList() {
 }
 
 }  // namespace restavo
+
+namespace restavo {
+
+bool CFileRecord::HasUnnamedData() const {
+  if (FindAttribute(ntfs::kAttrData, nullptr, 0) != nullptr) return true;
+  if (m_attrListState != kListLoaded) return false;
+  ListEntry entry{};
+  for (size_t at = 0; ListEntryAt(at, &entry) == kEntryOk; at += entry.length) {
+    if (entry.type != ntfs::kAttrData || entry.nameLength != 0 || entry.recordOffset == m_mftOffset) continue;
+    const CFileRecord* extension = FindExtension(entry.recordOffset);
+    return extension != nullptr && extension->FindAttribute(ntfs::kAttrData, nullptr, 0) != nullptr;
+  }
+  return false;
+}
+
+}  // namespace restavo

@@ -279,3 +279,55 @@ inline uint64_t FindRecordByName(CNtfsVolume& volume, const std::string& utf8Nam
 
 }  // namespace ntfstest
 }  // namespace restavo
+
+#include "catalogue/folder_entry.h"
+#include "catalogue/folder_map.h"
+#include "platform/critical_section.h"
+#include "platform/memory/in_memory_tree.h"
+#include "platform/text_codec.h"
+
+namespace restavo {
+namespace ntfstest {
+
+// A scan into an in-memory catalogue.
+struct ScannedCatalogue {
+  CInMemoryTree tree;
+  CFolderMap folders;
+  CCriticalSection lock;
+  CRecordingTarget frame;
+  CRecordingTarget progress;
+  uint32_t result = 0;
+
+  ~ScannedCatalogue() { folders.Clear(); }
+
+  void Scan(CNtfsVolume& volume, const StopFlag* stop = nullptr, TreeItem current = 0) {
+    CurrentItem currentItem{current};
+    result = volume.Scan(stop, &frame, &folders, &tree, &currentItem, &lock, &progress);
+  }
+
+  // One line per folder item ("path/ [image] #id") and per file
+  // ("path size [deleted] #id"), depth first in tree order, names in UTF-8.
+  std::string Listing() {
+    std::string out;
+    for (TreeItem item = tree.GetChild(kTreeRoot); item != 0; item = tree.GetNextSibling(item)) List(item, "", &out);
+    return out;
+  }
+
+  void List(TreeItem item, const std::string& prefix, std::string* out) {
+    char text[1024];
+    int image = 0;
+    intptr_t data = 0;
+    tree.GetItem(item, text, sizeof(text), &image, nullptr, &data);
+    const std::string path = prefix + platform::CatalogueToUtf8(text) + "/";
+    *out += path + " [" + std::to_string(image) + "] #" + std::to_string(data) + "\n";
+    if (CFolderEntry* folder = folders.Find(static_cast<uint32_t>(data))) {
+      for (const CFileEntry& file : folder->m_files)
+        *out += path + platform::CatalogueToUtf8(file.m_name) + " " + std::to_string(file.m_size) +
+                (file.m_deleted ? " deleted" : "") + " #" + std::to_string(file.m_id) + "\n";
+    }
+    for (TreeItem child = tree.GetChild(item); child != 0; child = tree.GetNextSibling(child)) List(child, path, out);
+  }
+};
+
+}  // namespace ntfstest
+}  // namespace restavo
