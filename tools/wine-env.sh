@@ -14,8 +14,9 @@ restavo_wine_setup() {
   export WINEARCH=win64
   export WINEDEBUG=${WINEDEBUG:--all}
   export LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8
-  # No Mono or Gecko prompts: the programs need neither.
-  export WINEDLLOVERRIDES="mscoree,mshtml="
+  # No Mono or Gecko prompts (the programs need neither), and no menu entries
+  # or file associations written into the user's desktop.
+  export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
   export WINE64=/usr/lib/wine/wine64
   export WINESERVER=/usr/lib/wine/wineserver
   [ -x "$WINE64" ] || WINE64=$(command -v wine64 || echo wine64)
@@ -30,13 +31,26 @@ restavo_wine_setup() {
          "Wine would fall back to another code page than 936" >&2
     return 1
   fi
-  [ -f "$WINEPREFIX/.restavo-ready" ] && return 0
-  mkdir -p "$WINEPREFIX"
-  (
-    flock 9
-    [ -f "$WINEPREFIX/.restavo-ready" ] && exit 0
-    restavo_wine_init_prefix
-  ) 9>"$WINEPREFIX.lock"
+  if [ ! -f "$WINEPREFIX/.restavo-ready" ]; then
+    mkdir -p "$WINEPREFIX"
+    (
+      flock 9
+      [ -f "$WINEPREFIX/.restavo-ready" ] && exit 0
+      restavo_wine_init_prefix
+    ) 9>"$WINEPREFIX.lock" || return 1
+  fi
+  restavo_wine_link_marlett
+}
+
+# The caption buttons are drawn with Marlett, which this Wine build does not
+# put into the prefix by itself (fonts-wine has it). Only Marlett: a real
+# Tahoma would win over its replacement and lose the Chinese glyphs.
+restavo_wine_link_marlett() {
+  local font=/usr/share/wine/fonts/marlett.ttf fonts="$WINEPREFIX/drive_c/windows/Fonts"
+  if [ -f "$font" ] && [ -d "$fonts" ] && [ ! -e "$fonts/marlett.ttf" ]; then
+    ln -sf "$font" "$fonts/marlett.ttf"
+  fi
+  return 0
 }
 
 # Runs inside the lock: wineboot, the font replacements, then a check of both.
