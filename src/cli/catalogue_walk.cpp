@@ -15,9 +15,8 @@ std::vector<FolderItemPath> CollectFolderItems(CInMemoryTree& tree, CFolderMap& 
     entry.id = static_cast<uint32_t>(data);
     entry.folder = folders.Find(entry.id);
     entry.parent = ancestors.empty() ? kNoParent : ancestors.back();
-    const std::string* text = tree.ItemText(item);
-    entry.path = entry.parent == kNoParent ? *text : items[entry.parent].path + "/" + *text;
-    items.push_back(std::move(entry));
+    entry.text = tree.ItemText(item);
+    items.push_back(entry);
 
     const TreeItem child = tree.GetChild(item);
     if (child != 0) {
@@ -43,9 +42,30 @@ std::vector<FolderItemPath> CollectFolderItems(CInMemoryTree& tree, CFolderMap& 
   return items;
 }
 
+CItemPaths::CItemPaths(const std::vector<FolderItemPath>& items)
+    : m_items(items), m_lengths(items.size(), 0), m_next(0) {}
+
+const std::string& CItemPaths::PathOf(size_t index) {
+  // Every entry up to `index` is visited: a skipped one may be an ancestor.
+  for (; m_next <= index; ++m_next) {
+    const FolderItemPath& entry = m_items[m_next];
+    if (entry.parent == kNoParent) {
+      m_path = *entry.text;
+    } else {
+      // In pre-order the parent's path is a prefix of the path built last.
+      m_path.resize(m_lengths[entry.parent]);
+      m_path += '/';
+      m_path += *entry.text;
+    }
+    m_lengths[m_next] = m_path.size();
+  }
+  return m_path;
+}
+
 const FolderItemPath* FindFolderItem(const std::vector<FolderItemPath>& items, const std::string& path) {
-  for (const FolderItemPath& entry : items)
-    if (entry.path == path) return &entry;
+  CItemPaths paths(items);
+  for (size_t i = 0; i < items.size(); ++i)
+    if (paths.PathOf(i) == path) return &items[i];
   return nullptr;
 }
 
@@ -55,8 +75,10 @@ FileMatch FindFileByPath(const std::vector<FolderItemPath>& items, const std::st
   if (slash == std::string::npos) return match;
   const std::string folderPath = path.substr(0, slash);
   const std::string name = path.substr(slash + 1);
-  for (const FolderItemPath& entry : items) {
-    if (entry.folder == nullptr || entry.path != folderPath) continue;
+  CItemPaths paths(items);
+  for (size_t i = 0; i < items.size(); ++i) {
+    const FolderItemPath& entry = items[i];
+    if (entry.folder == nullptr || paths.PathOf(i) != folderPath) continue;
     for (const CFileEntry& file : entry.folder->m_files) {
       if (file.m_name == name) {
         match.folder = entry.folder;

@@ -105,10 +105,11 @@ void WriteListing(const std::vector<FolderItemPath>& items, bool deletedOnly, st
 
   CBlockWriter writer(out);
   writer << kListHeader;
+  CItemPaths paths(items);
   for (size_t i = 0; i < items.size(); ++i) {
     if (!keep[i]) continue;
     const FolderItemPath& entry = items[i];
-    const std::string path = platform::CatalogueToUtf8(entry.path);
+    const std::string path = platform::CatalogueToUtf8(paths.PathOf(i));
     if (entry.folder == nullptr) {
       // An item without a folder record: shown, but with nothing known about it.
       writer << "d\t" + std::to_string(entry.id) + "\t0\t\t\t\t" + path + "\n";

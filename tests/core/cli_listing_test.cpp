@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "catalogue/folder_entry.h"
+#include "catalogue/folder_map.h"
+#include "cli/catalogue_walk.h"
+#include "cli/list_format.h"
+#include "platform/memory/in_memory_tree.h"
+
+namespace restavo {
+namespace cli {
+namespace {
+
+FILETIME Ticks(uint64_t ticks) {
+  FILETIME time;
+  time.dwLowDateTime = static_cast<DWORD>(ticks);
+  time.dwHighDateTime = static_cast<DWORD>(ticks >> 32);
+  return time;
+}
+
+TEST(CliListingTest, FileTimesPrintAsUtcAndZeroAsNothing) {
+  const struct {
+    uint64_t ticks;
+    const char* text;
+  } cases[] = {
+      {0, ""},
+      {1, "1601-01-01 00:00:00"},
+      {116444736000000000ull, "1970-01-01 00:00:00"},
+      {125963423999999999ull, "2000-02-29 23:59:59"},
+      {126444736000000000ull, "2001-09-09 01:46:40"},
+      {0xFFFFFFFFFFFFFFFFull, "60056-05-28 05:36:10"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FormatFileTime(Ticks(c.ticks)), c.text) << c.ticks;
+}
+
+// A hand-filled catalogue: a placeholder at the top, a folder shown under two
+// items, deleted entries at depth, and an item whose folder is not in the map.
+class CliCatalogueTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CFolderEntry* root = Add(5, false);
+    CFolderEntry* docs = Add(10, false);
+    CFolderEntry* old = Add(11, true);
+    CFolderEntry* clean = Add(12, false);
+    CFolderEntry* placeholder = Add(40, true);
+    CFolderEntry* shared = Add(41, false);
+    root->InsertAsRoot(".", false, &m_tree);
+    placeholder->InsertAsRoot("$$folder_40", true, &m_tree);
+    docs->InsertUnderParent("docs", false, root, &m_tree, 0, nullptr);
+    old->InsertUnderParent("Old", true, docs, &m_tree, 0, nullptr);
+    clean->InsertUnderParent("clean", false, root, &m_tree, 0, nullptr);
+    shared->InsertUnderParent("shared", false, placeholder, &m_tree, 0, nullptr);
+    shared->InsertUnderParent("shared", false, clean, &m_tree, 0, nullptr);
+    m_tree.InsertItem(m_tree.GetChild(kTreeRoot), kTreeSort, "stray", 1, 1, 99);
+
+    root->AddFile(20, 7, 0, "a.txt", 3, 0, 0, 0, 0xD53E8000u, 0x19DB1DE, false);
+    docs->AddFile(21, 8, 0, "gone.doc", 0, 1, 0, 0, 0, 0, true);
+    docs->AddFile(22, 9, 0, "live.doc", 1, 0, 0, 0, 0, 0, false);
+    old->AddFile(23, 10, 0, "x", 1, 0, 0, 0, 0, 0, true);
+    shared->AddFile(24, 11, 0, "s.bin", 2, 0, 0, 0, 0, 0, false);
+    m_items = CollectFolderItems(m_tree, m_map);
+  }
+
+  CFolderEntry* Add(uint32_t id, bool deleted) {
+    auto* folder = new CFolderEntry(id, id, 0);
+    folder->m_deleted = deleted;
+    m_map.Enter(id, folder);
+    return folder;
+  }
+
+  std::string Listing(bool deletedOnly) {
+    std::FILE* out = std::tmpfile();
+    WriteListing(m_items, deletedOnly, out);
+    std::string text;
+    std::rewind(out);
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, out)) > 0) text.append(buffer, n);
+    std::fclose(out);
+    return text;
+  }
+
+  CFolderMap m_map;
+  CInMemoryTree m_tree;
+  std::vector<FolderItemPath> m_items;
+};
+
+TEST_F(CliCatalogueTest, ListsEveryItemInPreOrderWithItsFiles) {
+  EXPECT_EQ(Listing(false),
+            "kind\tid\tdeleted\tsize\tmodified\tcreated\tpath\n"
+            "d\t5\t0\t\t\t\t.\n"
+            "f\t20\t0\t3\t1970-01-01 00:00:00\t\t./a.txt\n"
+            "d\t12\t0\t\t\t\t./clean\n"
+            "d\t41\t0\t\t\t\t./clean/shared\n"
+            "f\t24\t0\t2\t\t\t./clean/shared/s.bin\n"
+            "d\t10\t0\t\t\t\t./docs\n"
+            "f\t21\t1\t4294967296\t\t\t./docs/gone.doc\n"
+            "f\t22\t0\t1\t\t\t./docs/live.doc\n"
+            "d\t11\t1\t\t\t\t./docs/Old\n"
+            "f\t23\t1\t1\t\t\t./docs/Old/x\n"
+            "d\t99\t0\t\t\t\t./stray\n"
+            "d\t40\t1\t\t\t\t$$folder_40\n"
+            "d\t41\t0\t\t\t\t$$folder_40/shared\n"
+            "f\t24\t0\t2\t\t\t$$folder_40/shared/s.bin\n");
+}
+
+TEST_F(CliCatalogueTest, DeletedOnlyKeepsDeletedEntriesAndTheWayToThem) {
+  EXPECT_EQ(Listing(true),
+            "kind\tid\tdeleted\tsize\tmodified\tcreated\tpath\n"
+            "d\t5\t0\t\t\t\t.\n"
+            "d\t10\t0\t\t\t\t./docs\n"
+            "f\t21\t1\t4294967296\t\t\t./docs/gone.doc\n"
+            "d\t11\t1\t\t\t\t./docs/Old\n"
+            "f\t23\t1\t1\t\t\t./docs/Old/x\n"
+            "d\t40\t1\t\t\t\t$$folder_40\n");
+}
+
+TEST_F(CliCatalogueTest, FindsFoldersAndFilesByPathAndId) {
+  const FolderItemPath* shared = FindFolderItem(m_items, "./clean/shared");
+  ASSERT_NE(shared, nullptr);
+  EXPECT_EQ(shared->id, 41u);
+  EXPECT_EQ(*m_items[shared->parent].text, "clean");
+  EXPECT_EQ(FindFolderItem(m_items, "./clean/nothing"), nullptr);
+
+  FileMatch byPath = FindFileByPath(m_items, "./docs/Old/x");
+  ASSERT_NE(byPath.file, nullptr);
+  EXPECT_EQ(byPath.file->m_id, 23u);
+  EXPECT_EQ(byPath.folder->m_id, 11u);
+  EXPECT_EQ(FindFileByPath(m_items, "./docs/missing").file, nullptr);
+  EXPECT_EQ(FindFileByPath(m_items, "nopath").file, nullptr);
+
+  FileMatch byId = FindFileById(m_map, 22);
+  ASSERT_NE(byId.file, nullptr);
+  EXPECT_EQ(byId.file->m_name, "live.doc");
+  EXPECT_EQ(FindFileById(m_map, 10).file, nullptr);  // a folder's id
+}
+
+TEST(CliWalkTest, DeepTreesAreWalkedWithoutRecursion) {
+  CFolderMap map;
+  CInMemoryTree tree;
+  TreeItem parent = kTreeRoot;
+  for (int depth = 0; depth < 100000; ++depth) parent = tree.InsertItem(parent, kTreeSort, "d", 1, 1, depth);
+  tree.InsertItem(kTreeRoot, kTreeLast, "second", 1, 1, 0);
+  const std::vector<FolderItemPath> items = CollectFolderItems(tree, map);
+  ASSERT_EQ(items.size(), 100001u);
+  CItemPaths paths(items);
+  EXPECT_EQ(paths.PathOf(3), "d/d/d/d");
+  EXPECT_EQ(paths.PathOf(99999).size(), 100000u * 2 - 1);
+  EXPECT_EQ(paths.PathOf(100000), "second");
+}
+
+}  // namespace
+}  // namespace cli
+}  // namespace restavo
