@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "catalogue/file_entry.h"
 #include "catalogue/folder_entry.h"
@@ -92,8 +93,14 @@ bool CFileEntry::RecoverFile(const char* folderPath, CDiskVolume* volume, bool r
                                       outputPath.c_str(), recoverStreams, job);
   if (result) {
     // Times that cannot be set do not undo the recovery.
-    const platform::OutputFile file = platform::OpenExistingForWrite(outputPath.c_str());
-    if (file != platform::kNoFile) {
+    std::vector<std::string> written{outputPath};
+    if (recoverStreams) {
+      const std::vector<std::string> streams = platform::StreamFilesOf(outputPath.c_str());
+      written.insert(written.end(), streams.begin(), streams.end());
+    }
+    for (const std::string& path : written) {
+      const platform::OutputFile file = platform::OpenExistingForWrite(path.c_str());
+      if (file == platform::kNoFile) continue;
       platform::SetOutputFileTimes(file, &m_creationTime, &m_modificationTime);
       platform::CloseOutput(file);
     }

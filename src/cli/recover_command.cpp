@@ -1,9 +1,269 @@
-#include "cli/commands.h"
+// restavo-cli recover: what the GUI's recover command does, from the command
+// line. Each PATH, written as `list` prints it, is recovered the way the GUI
+// recovers a row of the file list (a file, deleted or not) or a folder of the
+// tree (its deleted files and, recursively, its subfolders).
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "catalogue/folder_entry.h"
+#include "cli/catalogue_session.h"
+#include "cli/catalogue_walk.h"
+#include "cli/cli_arguments.h"
+#include "cli/recover_folder.h"
+#include "cli/recover_progress.h"
+#include "cli/recover_prompt.h"
+#include "cli/recover_volume_guard.h"
+#include "operations/recover_job.h"
+#include "output/file_system_helpers.h"
+#include "output/output_path.h"
+#include "platform/text_codec.h"
+
+#ifdef _WIN32
+#include <io.h>
+#define RESTAVO_ISATTY _isatty
+#else
+#include <unistd.h>
+#define RESTAVO_ISATTY isatty
+#endif
 
 namespace restavo {
 namespace cli {
 
-int RunRecover(const Arguments&) { return UsageError("'recover' is not available yet"); }
+namespace {
+
+const char kRecoverHelp[] =
+    "Usage: restavo-cli recover [OPTIONS] SOURCE PATH...\n"
+    "\n"
+    "Scans SOURCE and writes the files named by each PATH into an output folder.\n"
+    "PATH is written exactly as `list` prints it. A file is recovered whether it is deleted\n"
+    "or not. A folder contributes its deleted files and, recursively, its subfolders; a\n"
+    "deleted folder is always created, a folder that still exists only when it holds a\n"
+    "deleted file somewhere below it. \".\" (the root) writes straight into the output folder.\n"
+    "\n"
+    "Options:\n"
+    "  --out DIR          the output folder (default ./recovered), created when missing\n"
+    "  --structure        put each item below its folder path from the root (the GUI's\n"
+    "                     \"save directory structure\")\n"
+    "  --streams          also write NTFS alternate data streams\n"
+    "  --overwrite        replace files that already exist (default: keep them)\n"
+    "  --damaged MODE     names with lost characters (\"?\"): rename (default: every \"?\"\n"
+    "                     becomes \"_\"), skip (leave such items out) or skip-all (stop at\n"
+    "                     the first one)\n"
+    "  --force            write even when the output folder lies on the volume being read\n"
+    "                     (this can overwrite the deleted data being recovered)\n"
+    "\n"
+    "The source is only ever read. Each recovered file gets the catalogued modification\n"
+    "time; on Windows the creation time as well (Linux file systems do not let a program\n"
+    "set a creation time). The stream \"file:stream\" is written, natively, as a separate\n"
+    "file of that name beside \"file\"; on Windows as the file's own stream.\n"
+    "Messages go to stderr with the texts the GUI shows. Files kept because they exist,\n"
+    "and damaged names left out by --damaged, count as done.\n"
+    "Exit status: 0 everything asked for was done, 1 something could not be recovered\n"
+    "(or the run was interrupted), 2 bad arguments or an unusable source.\n"
+    "\n";
+
+StopFlag g_stop(false);
+
+extern "C" void OnInterrupt(int) { g_stop.store(true); }
+
+// An interrupt stops the run between clusters, as the GUI's stop command does.
+class CInterruptScope {
+ public:
+  CInterruptScope() { m_previous = std::signal(SIGINT, OnInterrupt); }
+  ~CInterruptScope() { std::signal(SIGINT, m_previous); }
+  CInterruptScope(const CInterruptScope&) = delete;
+  CInterruptScope& operator=(const CInterruptScope&) = delete;
+
+ private:
+  void (*m_previous)(int);
+};
+
+class CPromptScope {
+ public:
+  explicit CPromptScope(CUserPrompt* prompt) : m_previous(SetUserPrompt(prompt)) {}
+  ~CPromptScope() { SetUserPrompt(m_previous); }
+  CPromptScope(const CPromptScope&) = delete;
+  CPromptScope& operator=(const CPromptScope&) = delete;
+
+ private:
+  CUserPrompt* m_previous;
+};
+
+struct Target {
+  std::string path;                     // as given
+  const FolderItemPath* folder = nullptr;  // a folder item, or the file's folder
+  const CFileEntry* file = nullptr;     // null for a folder
+};
+
+bool ParseDamaged(const ParsedArguments& parsed, DamagedNamePolicy* policy, std::string* error) {
+  const auto value = parsed.values.find("--damaged");
+  if (value == parsed.values.end() || value->second == "rename") {
+    *policy = DamagedNamePolicy::kRename;
+  } else if (value->second == "skip") {
+    *policy = DamagedNamePolicy::kSkip;
+  } else if (value->second == "skip-all") {
+    *policy = DamagedNamePolicy::kSkipAll;
+  } else {
+    *error = "--damaged takes rename, skip or skip-all";
+    return false;
+  }
+  return true;
+}
+
+// The output folder as the GUI makes it from the options: trimmed, in the
+// catalogue's code page, ending in a backslash.
+bool OutputRoot(const ParsedArguments& parsed, std::string* root, std::string* error) {
+  const auto value = parsed.values.find("--out");
+  std::string text = platform::Utf8ToCatalogue(value != parsed.values.end() ? value->second : "recovered");
+  std::vector<char> buffer(text.begin(), text.end());
+  buffer.push_back('\0');
+  TrimLeadingBlanks(buffer.data());
+  TrimTrailingBlanks(buffer.data());
+  *root = buffer.data();
+  if (root->empty()) {
+    *error = "--out needs a folder";
+    return false;
+  }
+  if (root->back() != '\\' && root->back() != '/') *root += '\\';
+  return true;
+}
+
+// Finds each PATH in the catalogue; false (after saying which) when one is not there.
+bool ResolveTargets(const std::vector<std::string>& paths, const std::vector<FolderItemPath>& items,
+                    const std::string& source, std::vector<Target>* targets) {
+  bool allFound = true;
+  for (const std::string& given : paths) {
+    std::string path = platform::Utf8ToCatalogue(given);
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    Target target;
+    target.path = given;
+    if (const FolderItemPath* folder = FindFolderItem(items, path)) {
+      target.folder = folder;
+    } else {
+      const FileMatch match = FindFileByPath(items, path);
+      const size_t slash = path.rfind('/');
+      if (match.file != nullptr && slash != std::string::npos)
+        target.folder = FindFolderItem(items, path.substr(0, slash));
+      target.file = match.file;
+      if (target.file == nullptr || target.folder == nullptr) {
+        std::fprintf(stderr, "restavo-cli: %s: no such file or folder in the catalogue of %s\n", given.c_str(),
+                     source.c_str());
+        allFound = false;
+        continue;
+      }
+    }
+    targets->push_back(target);
+  }
+  return allFound;
+}
+
+}  // namespace
+
+int RunRecover(const Arguments& args) {
+  ParsedArguments parsed;
+  std::string error;
+  if (!ParseArguments(args, {"--structure", "--streams", "--overwrite", "--force"}, {"--out", "--damaged"},
+                      &parsed, &error))
+    return UsageError(error);
+  if (parsed.Has("--help")) {
+    std::fputs(kRecoverHelp, stdout);
+    std::fputs(kCommonOptionsHelp, stdout);
+    return 0;
+  }
+  FsType forced = kFsNone;
+  if (!ApplyCommonOptions(parsed, &forced, &error)) return UsageError(error);
+  DamagedNamePolicy damaged = DamagedNamePolicy::kRename;
+  if (!ParseDamaged(parsed, &damaged, &error)) return UsageError(error);
+  if (parsed.operands.size() < 2) return UsageError("recover takes SOURCE and at least one PATH (try recover --help)");
+  std::string outputRoot;
+  if (!OutputRoot(parsed, &outputRoot, &error)) return UsageError(error);
+  const std::string& source = parsed.operands[0];
+
+  CCatalogueSession session;
+  if (!session.Open(source, forced, &error)) return UsageError(error);
+  if (!parsed.Has("--force") && OutputLiesOnSource(source, outputRoot)) {
+    const auto out = parsed.values.find("--out");
+    return UsageError("the output folder " + (out != parsed.values.end() ? out->second : std::string("recovered")) +
+                      " lies on " + source +
+                      ", the volume being read: writing there can overwrite the deleted data being "
+                      "recovered. Choose a folder on another volume, or give --force to write there anyway");
+  }
+  const uint32_t scanResult = session.Scan();
+  bool failed = false;
+  if (scanResult != 0 && scanResult != 0x05670000u) {
+    std::fprintf(stderr, "restavo-cli: the scan ended early (error 0x%08X); recovering from what it found\n",
+                 static_cast<unsigned>(scanResult));
+    failed = true;
+  }
+
+  const std::vector<FolderItemPath> items = CollectFolderItems(session.Tree(), session.Folders());
+  std::vector<Target> targets;
+  const std::vector<std::string> paths(parsed.operands.begin() + 1, parsed.operands.end());
+  if (!ResolveTargets(paths, items, source, &targets)) return 2;
+
+  CCliPrompt prompt(parsed.Has("--overwrite"), damaged);
+  CPromptScope promptScope(&prompt);
+  CTerminalProgress progress(RESTAVO_ISATTY(2) != 0);
+  prompt.SetProgress(&progress);
+  CInterruptScope interruptScope;
+  g_stop.store(false);
+  std::atomic<bool> running(true);
+
+  CRecoverJob job;
+  job.m_pStop = &g_stop;
+  job.m_pRunning = &running;
+  job.m_pProgress = progress.Bar();
+  job.m_pFrame = progress.Frame();
+  job.m_sourceFsType = session.FileSystem();
+  job.m_sourceDrive = session.DriveLetter();
+  job.m_recoverStreams = parsed.Has("--streams");
+
+  CInMemoryTree& tree = session.Tree();
+  bool cancel = false;
+  for (const Target& target : targets) {
+    if (cancel || g_stop.load()) break;
+    // --structure: a folder goes below its parent's path, a file below its folder's.
+    std::string base = outputRoot;
+    if (parsed.Has("--structure")) {
+      const TreeItem above = target.file != nullptr ? target.folder->item : tree.GetParent(target.folder->item);
+      if (above != 0) base += GetItemPath(tree, above);
+    }
+    std::vector<char> prepared(kOutputPathSize, '\0');
+    if (base.size() + 1 > prepared.size()) {
+      std::fprintf(stderr, "restavo-cli: %s: the output path is too long\n", target.path.c_str());
+      failed = true;
+      continue;
+    }
+    std::copy(base.begin(), base.end(), prepared.begin());
+    bool skip = false;
+    if (!PrepareOutputPath(prepared.data(), prepared.size(), true, &skip, &cancel)) {
+      failed = true;
+      continue;
+    }
+    if (skip || cancel) continue;
+
+    bool done;
+    if (target.file != nullptr) {
+      done = target.folder->folder->RecoverFileById(target.file->m_id, target.file->m_name.c_str(),
+                                                    prepared.data(), session.Volume(), job.m_recoverStreams,
+                                                    &cancel, &job);
+    } else {
+      done = RecoverFolder(tree, session.Folders(), target.folder->item, prepared.data(), session.Volume(),
+                           job.m_recoverStreams, &cancel, &job);
+    }
+    if (!done) failed = true;
+  }
+  progress.Finish();
+  running.store(false);
+
+  if (g_stop.load()) {
+    std::fprintf(stderr, "restavo-cli: interrupted; the file being written may be incomplete\n");
+    failed = true;
+  }
+  return failed || prompt.SawError() ? 1 : 0;
+}
 
 }  // namespace cli
 }  // namespace restavo

@@ -23,7 +23,12 @@ std::string WithoutTrailingBreaks(std::string text) {
 
 int CCliPrompt::ShowMessage(const char* text, const char*, UINT flags) {
   if ((flags & 0xF0u) == MB_ICONERROR) m_sawError = true;
-  const std::string line = WithoutTrailingBreaks(platform::CatalogueToUtf8(text != nullptr ? text : ""));
+  std::string line = WithoutTrailingBreaks(platform::CatalogueToUtf8(text != nullptr ? text : ""));
+#ifndef _WIN32
+  // Output paths are built with backslashes; show them the way this system writes paths.
+  for (char& c : line)
+    if (c == '\\') c = '/';
+#endif
   const bool question = (flags & 0x0Fu) == MB_YESNO;
   const int answer = question ? (m_overwrite ? IDYES : IDNO) : IDOK;
   if (m_progress != nullptr) m_progress->Clear();

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/wintypes.h"
 
@@ -53,6 +54,11 @@ using FindHandle = void*;
 FindHandle FindFirst(const char* pattern, FindEntry* entry);  // null when nothing can be listed
 bool FindNext(FindHandle find, FindEntry* entry);
 void FindClose(FindHandle find);
+
+// The separate files that stand for the streams of `path` ("file:name"
+// beside "file") natively, so that they can be given the file's times. Empty
+// on Windows, where the streams belong to the file itself.
+std::vector<std::string> StreamFilesOf(const char* path);
 
 // GetLastError after a failed call above.
 DWORD LastError();

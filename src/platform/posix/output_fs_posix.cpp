@@ -223,6 +223,25 @@ void FindClose(FindHandle find) {
   delete finder;
 }
 
+std::vector<std::string> StreamFilesOf(const char* path) {
+  std::vector<std::string> streams;
+  const std::string posix = ToPosix(path);
+  const size_t slash = posix.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? std::string(".") : (slash == 0 ? "/" : posix.substr(0, slash));
+  const std::string prefix = (slash == std::string::npos ? posix : posix.substr(slash + 1)) + ":";
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return streams;
+  while (struct dirent* next = readdir(dir)) {
+    const std::string name = next->d_name;
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+    struct stat info;
+    const std::string full = folder + "/" + name;
+    if (lstat(full.c_str(), &info) == 0 && S_ISREG(info.st_mode)) streams.push_back(full);
+  }
+  closedir(dir);
+  return streams;
+}
+
 DWORD LastError() { return g_lastError; }
 
 std::string SystemErrorText(DWORD code) { return std::strerror(static_cast<int>(code)); }

@@ -59,6 +59,8 @@ bool FindNext(FindHandle find, FindEntry* entry) {
 
 void FindClose(FindHandle find) { ::FindClose(find); }
 
+std::vector<std::string> StreamFilesOf(const char*) { return std::vector<std::string>(); }
+
 DWORD LastError() { return GetLastError(); }
 
 std::string SystemErrorText(DWORD code) {
