@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# restavo-cli recover on a FAT image that mtools builds here with fixed times:
+# folder and file paths, --structure, kept and overwritten files, damaged-name
+# modes, failures with their exact messages and exit codes, and the rollback
+# of an output folder chain that cannot be completed.
+set -uo pipefail
+cli=$(cd "$(dirname "${RESTAVO_CLI:?RESTAVO_CLI is not set}")" && pwd)/$(basename "$RESTAVO_CLI")
+for tool in mkfs.fat mcopy mmd mdel mdeltree md5sum; do
+  command -v "$tool" >/dev/null || { echo "skipped: $tool is missing"; exit 77; }
+done
+work=$(mktemp -d "${RESTAVO_BINARY_DIR:-/tmp}/recover_cli.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+export TZ=UTC MTOOLS_NO_VFAT=0
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+# WANTED COMMAND...: runs it with stdout/stderr in $work/out and $work/err.
+expect_status() {
+  local wanted=$1; shift
+  "$@" >"$work/out" 2>"$work/err"
+  local status=$?
+  [ "$status" -eq "$wanted" ] || fail "exit $status, not $wanted: ${*:2} ($(head -c 300 "$work/err"))"
+}
+expect_err_line() { grep -qxF -- "$1" "$work/err" || fail "stderr lacks: $1 (has: $(head -c 300 "$work/err"))"; }
+expect_text() { [ "$(cat "$1" 2>/dev/null)" = "$2" ] || fail "${1#$work/} does not hold '$2'"; }
+expect_absent() { [ ! -e "$1" ] || fail "${1#$work/} should not exist"; }
+tree_of() { (cd "$1" && find . -mindepth 1 | LC_ALL=C sort | tr '\n' '|'); }
+
+printf 'hello\n' >"$work/hello.txt"
+touch -d @1000000000 "$work/hello.txt"  # 2001-09-09 01:46:40 UTC
+img=$work/fat16.img
+mkfs.fat -F 16 -C -i 12345678 "$img" 20480 >/dev/null
+mcopy -m -i "$img" "$work/hello.txt" "::/Long File Name.txt"
+mmd -i "$img" ::/Docs ::/Docs/Sub ::/Old ::/Old/Inner
+mcopy -m -i "$img" "$work/hello.txt" ::/Docs/Sub/READ.ME
+mcopy -m -i "$img" "$work/hello.txt" ::/Docs/GONE.TXT
+mcopy -m -i "$img" "$work/hello.txt" "::/Docs/Gone long name.txt"
+mcopy -m -i "$img" "$work/hello.txt" ::/Old/Inner/KEPT.TXT
+mdel -i "$img" ::/Docs/GONE.TXT "::/Docs/Gone long name.txt"
+mdeltree -i "$img" ::/Old
+before=$(md5sum <"$img")
+
+# The root: deleted files only, a folder that exists only when something
+# deleted lies below it, deleted folders always, "?" proposed as "_".
+expect_status 0 "$cli" recover --out "$work/all" "$img" .
+[ "$(tree_of "$work/all")" = "./Docs|./Docs/Gone long name.txt|./Docs/_ONE.TXT|./Old|./Old/Inner|./Old/Inner/_EPT.TXT|" ] ||
+  fail "root recovery tree: $(tree_of "$work/all")"
+expect_text "$work/all/Old/Inner/_EPT.TXT" hello
+[ "$(stat -c %Y "$work/all/Docs/_ONE.TXT" 2>/dev/null)" = 1000000000 ] || fail "modification time not restored"
+
+# A file by path whether deleted or not; a folder by path with and without --structure.
+expect_status 0 "$cli" recover --out "$work/one" "$img" "./Long File Name.txt" ./Old/Inner
+[ "$(tree_of "$work/one")" = "./Inner|./Inner/_EPT.TXT|./Long File Name.txt|" ] || fail "by path: $(tree_of "$work/one")"
+expect_status 0 "$cli" recover --structure --out "$work/tree" "$img" ./Docs/Sub/READ.ME ./Old/Inner
+[ "$(tree_of "$work/tree")" = "./Docs|./Docs/Sub|./Docs/Sub/READ.ME|./Old|./Old/Inner|./Old/Inner/_EPT.TXT|" ] ||
+  fail "--structure: $(tree_of "$work/tree")"
+# The default output folder.
+(cd "$work" && "$cli" recover "$img" ./Docs/Sub/READ.ME >/dev/null 2>&1) || fail "default output folder"
+expect_text "$work/recovered/READ.ME" hello
+
+# An existing file is kept (the answer No) unless --overwrite; the question
+# goes to stderr with its exact text.
+printf 'mine' >"$work/one/Long File Name.txt"
+expect_status 0 "$cli" recover --out "$work/one" "$img" "./Long File Name.txt"
+expect_text "$work/one/Long File Name.txt" mine
+expect_err_line "文件 \"$work/one/Long File Name.txt\" 已存在。覆盖它吗？"
+expect_status 0 "$cli" recover --overwrite --out "$work/one" "$img" "./Long File Name.txt"
+expect_text "$work/one/Long File Name.txt" hello
+
+# Damaged names: skip leaves them out, skip-all ends the run at the first one.
+expect_status 0 "$cli" recover --damaged skip --out "$work/skip" "$img" .
+[ "$(tree_of "$work/skip")" = "./Docs|./Docs/Gone long name.txt|./Old|./Old/Inner|" ] || fail "skip: $(tree_of "$work/skip")"
+expect_status 0 "$cli" recover --damaged skip-all --out "$work/skipall" "$img" . "./Long File Name.txt"
+expect_absent "$work/skipall/Docs/Gone long name.txt"
+expect_absent "$work/skipall/Old"
+expect_absent "$work/skipall/Long File Name.txt"
+
+# A file that cannot be written: the message with its catalogued name, exit 1.
+mkdir -p "$work/blocked/Long File Name.txt"
+expect_status 1 "$cli" recover --overwrite --out "$work/blocked" "$img" "./Long File Name.txt"
+expect_err_line "无法恢复文件 \"Long File Name.txt\"。"
+[ -d "$work/blocked/Long File Name.txt" ] || fail "the folder in the way was touched"
+
+# An output chain that fails after this run made part of it is removed again;
+# a file in the way of the output folder is left alone.
+expect_status 1 "$cli" recover --out "$work/made/inner/../x" "$img" .
+expect_absent "$work/made"
+[ -s "$work/err" ] || fail "no message for a folder that cannot be created"
+expect_status 1 "$cli" recover --out "$work/hello.txt/sub" "$img" .
+expect_text "$work/hello.txt" hello
+
+# Bad arguments and sources: exit 2 and nothing written.
+expect_status 2 "$cli" recover --out "$work/bad" "$img" ./No/Such/Thing "./Long File Name.txt"
+expect_err_line "restavo-cli: ./No/Such/Thing: no such file or folder in the catalogue of $img"
+expect_absent "$work/bad"
+expect_status 2 "$cli" recover --out "$work/bad" "$img"
+expect_status 2 "$cli" recover --damaged maybe --out "$work/bad" "$img" .
+expect_status 2 "$cli" recover --out "" "$img" .
+expect_status 2 "$cli" recover --out "$work/bad" "$work/no-such.img" .
+expect_status 2 "$cli" recover --out "$work/bad" "$work/hello.txt" .
+expect_absent "$work/bad"
+expect_status 0 "$cli" recover --help
+grep -q "modification" "$work/out" || fail "--help does not tell which times are restored"
+
+[ "$(md5sum <"$img")" = "$before" ] || fail "the image was written to"
+[ "$failures" -eq 0 ] || { echo "$failures failure(s)"; exit 1; }
+echo "ok"
