@@ -36,10 +36,18 @@ count_gtest() {
   passed=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\?\..*/\1/p' "$log" | tail -n1)
   failed=$(sed -n 's/^\[  FAILED  \] \([0-9]*\) tests\?, listed below.*/\1/p' "$log" | tail -n1)
   skipped=$(sed -n 's/^\[  SKIPPED \] \([0-9]*\) tests\?, listed below.*/\1/p' "$log" | tail -n1)
+  if [ -z "$passed" ] && [ -z "$failed" ]; then
+    # No closing lines: count what finished before the end.
+    passed=$(grep -c '^\[       OK \]' "$log")
+    failed=$(grep -c '^\[  FAILED  \] .*(' "$log")
+  fi
   passed=${passed:-0} failed=${failed:-0} skipped=${skipped:-0}
   if [ "$status" -ne 0 ] && [ "$failed" -eq 0 ]; then
     echo "!! the test program ended with status $status before reporting a failure (crash or timeout)"
     failed=1
+  elif [ "$status" -ne 0 ] && ! grep -q '^\[  PASSED  \]' "$log"; then
+    echo "!! the test program ended with status $status before it finished (crash or timeout)"
+    failed=$((failed + 1))
   fi
   add_counts "$passed" "$failed" "$skipped"
 }
@@ -58,12 +66,12 @@ count_ctest() {
   add_counts "$passed" "$failed" "$skipped"
 }
 
-# run_logged LOG SECONDS COMMAND...: output to the terminal and the log; the
-# command's status in $run_status.
+# run_logged LOG SECONDS COMMAND...: everything into the log, all but gtest's
+# per-test progress lines to the terminal; the command's status in $run_status.
 run_logged() {
   local log=$1 seconds=$2
   shift 2
-  timeout -k 10 "$seconds" "$@" 2>&1 | tee "$log"
+  timeout -k 10 "$seconds" "$@" 2>&1 | tee "$log" | grep --line-buffered -vE '^\[ (RUN      |      OK )\] '
   run_status=${PIPESTATUS[0]}
   [ "$run_status" -eq 124 ] && echo "!! timed out after ${seconds}s: $*" | tee -a "$log"
 }
@@ -76,7 +84,7 @@ run_native_tree() {
     add_counts 0 1 0
     return
   fi
-  run_logged "$logs/$name-unit.log" 3600 "$tree/tests/restavo_tests" --gtest_brief=1
+  run_logged "$logs/$name-unit.log" 3600 "$tree/tests/restavo_tests"
   count_gtest "$logs/$name-unit.log" "$run_status"
   if (cd "$tree" && ctest -N -E '^unit$' | grep -q 'Test *#'); then
     run_logged "$logs/$name-scripts.log" 3600 ctest --test-dir "$tree" -E '^unit$' --output-on-failure \
@@ -92,7 +100,7 @@ suite_asan() {
 }
 
 suite_windows() {
-  run_logged "$logs/windows.log" 3600 bash "$root/tools/run-windows-tests.sh" "$build/win64" --gtest_brief=1
+  run_logged "$logs/windows.log" 3600 bash "$root/tools/run-windows-tests.sh" "$build/win64"
   count_gtest "$logs/windows.log" "$run_status"
 }
 
