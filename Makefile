@@ -52,8 +52,12 @@ run: native samples
 	@bash tools/run-sample.sh $(NATIVE)/src/restavo-cli $(SAMPLES) $(BUILD)/recovered
 
 # Every suite of every target; the last line sums them up ("N passed, N failed, N skipped").
-test: build
-	@bash tools/run-all-tests.sh $(BUILD)
+# A target that fails to build fails its suites; the others still run.
+test: deps
+	@failed=""; for target in native asan win64 win32; do \
+	  $(MAKE) --no-print-directory $$target || failed="$$failed $$target"; \
+	done; \
+	RESTAVO_FAILED_BUILDS="$$failed" bash tools/run-all-tests.sh $(BUILD)
 
 test-native: native
 	@bash tools/run-all-tests.sh $(BUILD) native

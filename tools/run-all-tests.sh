@@ -126,6 +126,11 @@ declare -A titles=(
   [gui]="Windows GUI tests (wine64 + Xvfb)"
 )
 
+# The build targets each suite runs; RESTAVO_FAILED_BUILDS (set by "make test")
+# names those that did not build, whose suites then fail without running.
+declare -A needs=([native]="native" [asan]="asan" [windows]="win64" [gui]="win64 win32")
+failed_builds=" ${RESTAVO_FAILED_BUILDS:-} "
+
 for suite in "${suites[@]}"; do
   if [ -z "${titles[$suite]:-}" ]; then
     echo "run-all-tests: unknown suite $suite (native, asan, windows, gui)" >&2
@@ -134,7 +139,16 @@ for suite in "${suites[@]}"; do
   echo
   echo "==== ${titles[$suite]}"
   suite_passed=0 suite_failed=0 suite_skipped=0
-  "suite_$suite"
+  broken=""
+  for target in ${needs[$suite]}; do
+    [[ $failed_builds == *" $target "* ]] && broken="$broken $target"
+  done
+  if [ -n "$broken" ]; then
+    echo "!! not run: the build of$broken failed (see above)"
+    add_counts 0 1 0
+  else
+    "suite_$suite"
+  fi
   summaries+=("== ${titles[$suite]}: $suite_passed passed, $suite_failed failed, $suite_skipped skipped")
   total_passed=$((total_passed + suite_passed))
   total_failed=$((total_failed + suite_failed))
