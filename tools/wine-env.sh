@@ -31,11 +31,11 @@ restavo_wine_setup() {
          "Wine would fall back to another code page than 936" >&2
     return 1
   fi
-  if [ ! -f "$WINEPREFIX/.restavo-ready" ]; then
+  if [ ! -f "$WINEPREFIX/.restavo-ready-2" ]; then
     mkdir -p "$WINEPREFIX"
     (
       flock 9
-      [ -f "$WINEPREFIX/.restavo-ready" ] && exit 0
+      [ -f "$WINEPREFIX/.restavo-ready-2" ] && exit 0
       restavo_wine_init_prefix
     ) 9>"$WINEPREFIX.lock" || return 1
   fi
@@ -64,6 +64,8 @@ restavo_wine_init_prefix() {
     for face in "MS Shell Dlg" "MS Shell Dlg 2" "Tahoma" "SimSun" "宋体" "NSimSun"; do
       printf '"%s"="WenQuanYi Micro Hei"\r\n' "$face"
     done
+    # A crash prints its backtrace and ends the program; no dialog waits for a click.
+    printf '\r\n[HKEY_CURRENT_USER\\Software\\Wine\\WineDbg]\r\n"ShowCrashDialog"=dword:00000000\r\n'
   } | iconv -f UTF-8 -t GB18030 > "$reg"
   # regedit reads a REGEDIT4 file in the ANSI code page (936 here).
   "$WINE64" regedit /S "$(restavo_winepath "$reg")" >/dev/null 2>&1 || true
@@ -73,7 +75,7 @@ restavo_wine_init_prefix() {
     echo "wine-env: the font replacements did not reach $WINEPREFIX/user.reg" >&2
     return 1
   fi
-  touch "$WINEPREFIX/.restavo-ready"
+  touch "$WINEPREFIX/.restavo-ready-2"
 }
 
 # A Unix path as the Windows side names it (Z: is the root).
@@ -93,6 +95,41 @@ restavo_wine_map_drive() {
 restavo_wine_unmap_drive() {
   local letter=${1,,}
   rm -f "$WINEPREFIX/dosdevices/$letter:" "$WINEPREFIX/dosdevices/$letter::"
+}
+
+# Starts a private Xvfb on a free display (Xvfb picks it and writes its
+# number into DIR/display); exports DISPLAY and sets RESTAVO_XVFB_PID.
+# Windows then never appear on the user's own screen, and a crashing program's
+# debugger has no screen to wait on.
+restavo_xvfb_start() {
+  local dir=$1 size=${2:-1024x768x24}
+  command -v Xvfb >/dev/null || { echo "wine-env: Xvfb is missing (tools/install-deps.sh)" >&2; return 1; }
+  mkdir -p "$dir"
+  rm -f "$dir/display"
+  Xvfb -displayfd 5 -screen 0 "$size" -nolisten tcp 5>"$dir/display" 2>"$dir/xvfb.log" &
+  RESTAVO_XVFB_PID=$!
+  local _
+  for _ in $(seq 1 100); do
+    [ -s "$dir/display" ] && break
+    if ! kill -0 "$RESTAVO_XVFB_PID" 2>/dev/null; then
+      echo "wine-env: Xvfb did not start: $(cat "$dir/xvfb.log")" >&2
+      return 1
+    fi
+    sleep 0.1
+  done
+  [ -s "$dir/display" ] || { echo "wine-env: Xvfb gave no display number" >&2; return 1; }
+  export DISPLAY=":$(head -n1 "$dir/display")"
+}
+
+# Lets this prefix's Wine processes end (they hold the display), then stops Xvfb.
+restavo_xvfb_stop() {
+  timeout 20 "$WINESERVER" -w 2>/dev/null || "$WINESERVER" -k 2>/dev/null
+  if [ -n "${RESTAVO_XVFB_PID:-}" ]; then
+    kill "$RESTAVO_XVFB_PID" 2>/dev/null
+    wait "$RESTAVO_XVFB_PID" 2>/dev/null
+  fi
+  RESTAVO_XVFB_PID=""
+  return 0
 }
 
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then

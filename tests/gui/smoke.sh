@@ -15,7 +15,7 @@ wait_seconds=${SMOKE_WAIT_SECONDS:-60}
 
 fail() { echo "smoke: $*" >&2; exit 1; }
 [ -f "$exe" ] || fail "no $exe (build the win64 target first)"
-for tool in Xvfb xdotool import; do
+for tool in xdotool import; do
   command -v "$tool" >/dev/null || fail "$tool is missing (tools/install-deps.sh installs it)"
 done
 rm -rf "$out"
@@ -25,7 +25,6 @@ mkdir -p "$out"
 . "$root/tools/wine-env.sh"
 restavo_wine_setup "$build_dir"
 
-xvfb_pid=""
 wine_pid=""
 cleanup() {
   # Leftovers (a hung frame, the desktop) die with this prefix's server only;
@@ -34,22 +33,10 @@ cleanup() {
     kill "$wine_pid" 2>/dev/null
     "$WINESERVER" -k 2>/dev/null
   fi
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  true
+  restavo_xvfb_stop
 }
 trap cleanup EXIT
-
-# Xvfb picks a free display itself and writes its number to fd 5.
-Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$out/display" 2>"$out/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 1 100); do
-  [ -s "$out/display" ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$out/xvfb.log")"
-  sleep 0.1
-done
-[ -s "$out/display" ] || fail "Xvfb gave no display number"
-export DISPLAY=":$(head -n1 "$out/display")"
+restavo_xvfb_start "$out" 1024x768x24 || fail "no X display"
 
 timeout -k 5 "$((wait_seconds + 30))" "$WINE64" explorer /desktop=restavo,1024x768 "$exe" \
   >"$out/wine.log" 2>&1 &
