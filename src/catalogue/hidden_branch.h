@@ -14,6 +14,23 @@
 namespace restavo {
 
 struct CHiddenBranchNode {
+  CHiddenBranchNode() = default;
+  CHiddenBranchNode(const CHiddenBranchNode&) = default;
+  CHiddenBranchNode(CHiddenBranchNode&&) = default;
+  CHiddenBranchNode& operator=(const CHiddenBranchNode&) = default;
+  CHiddenBranchNode& operator=(CHiddenBranchNode&&) = default;
+  // Nested lists would be destroyed by recursion as deep as the branch; a
+  // branch can be as deep as a hostile volume's folder chain, so the
+  // descendants are taken apart one level at a time instead.
+  ~CHiddenBranchNode() {
+    std::list<CHiddenBranchNode> pending;
+    pending.splice(pending.end(), m_children);
+    while (!pending.empty()) {
+      pending.splice(pending.end(), pending.front().m_children);
+      pending.pop_front();
+    }
+  }
+
   std::string m_text;
   intptr_t m_value1 = 0;
   intptr_t m_value2 = 0;
