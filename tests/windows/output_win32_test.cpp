@@ -36,6 +36,12 @@ uint64_t Ticks(const FILETIME& time) {
   return (static_cast<uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
 }
 
+// Wine keeps files on a Unix file system, which stores no creation time.
+bool RunningUnderWine() {
+  HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+  return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
 bool Prepare(const std::string& path, bool* skip = nullptr) {
   char buffer[kOutputPathSize] = {};
   std::strncpy(buffer, path.c_str(), sizeof(buffer) - 1);
@@ -64,7 +70,9 @@ TEST(OutputWin32Test, RecoveredFileCarriesBothCataloguedTimes) {
   FILETIME creation, access, write;
   ASSERT_TRUE(GetFileTime(handle, &creation, &access, &write));
   CloseHandle(handle);
-  EXPECT_EQ(Ticks(creation), Ticks(created));
+  if (!RunningUnderWine()) {
+    EXPECT_EQ(Ticks(creation), Ticks(created));
+  }
   EXPECT_EQ(Ticks(write), Ticks(modified));
   EXPECT_GT(Ticks(access), Ticks(modified));  // the time of writing
 }
