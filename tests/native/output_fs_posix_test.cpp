@@ -7,7 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/file_entry.h"
 #include "core/output_test_files.h"
+#include "core/output_test_prompt.h"
+#include "operations/recover_job.h"
+#include "volume/disk_volume.h"
 #include "output/file_system_helpers.h"
 #include "platform/output_fs.h"
 #include "support/test_paths.h"
@@ -85,6 +89,33 @@ TEST(OutputFsPosixTest, ListingStartsWithTheDotEntries) {
   platform::FindClose(find);
   EXPECT_EQ(names, (std::vector<std::string>{".", "..", "one"}));
   EXPECT_EQ(platform::FindFirst((root + "/missing/*.*").c_str(), &entry), nullptr);
+}
+
+// Writes the file and, as the NTFS engine does natively, a stream beside it.
+class CStreamVolume : public CDiskVolume {
+ public:
+  bool Recover(uint32_t, uint32_t, uint32_t, uint32_t, const char* outputPath, bool streams, CRecoverJob*) override {
+    test::WriteText(std::string(outputPath), "main");
+    if (streams) test::WriteText(std::string(outputPath) + ":ADS", "stream");
+    return true;
+  }
+};
+
+TEST(OutputFsPosixTest, StreamFilesGetTheTimesOfTheirFile) {
+  test::CScriptedPrompt prompt;
+  test::CPromptScope scope(&prompt);
+  const std::string dir = test::FreshDir("output_fs_posix_streams");
+  test::WriteText(dir + "/other.bin:ADS", "someone else's");
+  CFileEntry file(1, 0, 0, "a.bin", 4, 0);
+  const FILETIME modified = test::FileTimeFromUnix(1577934245);
+  file.SetModificationTime(modified.dwLowDateTime, modified.dwHighDateTime);
+  CStreamVolume volume;
+  CRecoverJob job;
+  bool cancel = false;
+  ASSERT_TRUE(file.RecoverFile((dir + "/").c_str(), &volume, true, &cancel, &job));
+  EXPECT_EQ(test::ModificationSeconds(dir + "/a.bin"), 1577934245);
+  EXPECT_EQ(test::ModificationSeconds(dir + "/a.bin:ADS"), 1577934245);
+  EXPECT_NE(test::ModificationSeconds(dir + "/other.bin:ADS"), 1577934245);
 }
 
 TEST(OutputFsPosixTest, WritingToNoFileFailsInsteadOfCrashing) {
