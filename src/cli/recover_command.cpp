@@ -192,10 +192,12 @@ int RunRecover(const Arguments& args) {
   }
   const uint32_t scanResult = session.Scan();
   bool failed = false;
+  bool told = false;  // a failure was already explained on stderr
   if (scanResult != 0 && scanResult != 0x05670000u) {
     std::fprintf(stderr, "restavo-cli: the scan ended early (error 0x%08X); recovering from what it found\n",
                  static_cast<unsigned>(scanResult));
     failed = true;
+    told = true;
   }
 
   const std::vector<FolderItemPath> items = CollectFolderItems(session.Tree(), session.Folders());
@@ -234,6 +236,7 @@ int RunRecover(const Arguments& args) {
     if (base.size() + 1 > prepared.size()) {
       std::fprintf(stderr, "restavo-cli: %s: the output path is too long\n", target.path.c_str());
       failed = true;
+      told = true;
       continue;
     }
     std::copy(base.begin(), base.end(), prepared.begin());
@@ -261,6 +264,12 @@ int RunRecover(const Arguments& args) {
   if (g_stop.load()) {
     std::fprintf(stderr, "restavo-cli: interrupted; the file being written may be incomplete\n");
     failed = true;
+    told = true;
+  }
+  if (failed && !told && !prompt.SawError()) {
+    // Output folders of 260 bytes or more are refused without a message of their own.
+    std::fprintf(stderr, "restavo-cli: not everything could be recovered: an output folder could not be made "
+                         "(folder paths are limited to 259 bytes)\n");
   }
   return failed || prompt.SawError() ? 1 : 0;
 }

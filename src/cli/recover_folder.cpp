@@ -79,7 +79,8 @@ bool RecoverFolder(CTreeControl& tree, CFolderMap& folders, TreeItem item, const
 
   if (image == kImageDeletedFolder) {
     bool skip = false;
-    PrepareOutputPath(folderPath.data(), folderPath.size(), true, &skip, cancel);
+    // A deleted folder that cannot be made has nowhere to put its subfolders either.
+    if (!PrepareOutputPath(folderPath.data(), folderPath.size(), true, &skip, cancel)) return false;
     if (skip || *cancel) return true;
   }
   bool result = true;
