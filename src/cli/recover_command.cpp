@@ -91,6 +91,16 @@ class CPromptScope {
   CUserPrompt* m_previous;
 };
 
+// Arguments come in the system code page on Windows (the catalogue's own) and
+// as UTF-8 elsewhere.
+std::string ArgumentToCatalogue(const std::string& argument) {
+#ifdef _WIN32
+  return argument;
+#else
+  return platform::Utf8ToCatalogue(argument);
+#endif
+}
+
 struct Target {
   std::string path;                     // as given
   const FolderItemPath* folder = nullptr;  // a folder item, or the file's folder
@@ -116,7 +126,7 @@ bool ParseDamaged(const ParsedArguments& parsed, DamagedNamePolicy* policy, std:
 // catalogue's code page, ending in a backslash.
 bool OutputRoot(const ParsedArguments& parsed, std::string* root, std::string* error) {
   const auto value = parsed.values.find("--out");
-  std::string text = platform::Utf8ToCatalogue(value != parsed.values.end() ? value->second : "recovered");
+  std::string text = ArgumentToCatalogue(value != parsed.values.end() ? value->second : "recovered");
   std::vector<char> buffer(text.begin(), text.end());
   buffer.push_back('\0');
   TrimLeadingBlanks(buffer.data());
@@ -135,7 +145,7 @@ bool ResolveTargets(const std::vector<std::string>& paths, const std::vector<Fol
                     const std::string& source, std::vector<Target>* targets) {
   bool allFound = true;
   for (const std::string& given : paths) {
-    std::string path = platform::Utf8ToCatalogue(given);
+    std::string path = ArgumentToCatalogue(given);
     while (path.size() > 1 && path.back() == '/') path.pop_back();
     Target target;
     target.path = given;
