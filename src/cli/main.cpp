@@ -20,7 +20,10 @@ const char kUsage[] =
     "  extract SOURCE ID OUTFILE [--streams] write one catalogued file exactly as the engine reads it\n"
     "  recover [OPTIONS] SOURCE PATH...      recover files and folders into an output folder\n"
     "\n"
-    "Run 'restavo-cli COMMAND --help' for the options of a command.\n";
+    "Every command takes --fs fat|ntfs (skip detection), --codepage CP (8.3 names) and\n"
+    "--debug (trace recoveries to _log.txt). Run 'restavo-cli COMMAND --help' for more.\n"
+    "Exit status: 0 success, 1 something could not be read or recovered, 2 bad arguments\n"
+    "or an unusable source.\n";
 
 }  // namespace
 
