@@ -115,8 +115,14 @@ expect_status 0 "$cli" list --help
 grep -q -- '--deleted-only' "$work/out" || fail "list --help does not mention --deleted-only"
 expect_status 0 "$cli" extract --help
 grep -q -- '--streams' "$work/out" || fail "extract --help does not mention --streams"
-# --fs fat forces the engine on a FAT image; --codepage takes a number.
-expect_status 0 "$cli" list --fs fat --codepage 437 "$work/fat12.img"
+# --fs fat forces the engine on a FAT image.
+expect_status 0 "$cli" list --fs fat "$work/fat12.img"
+# 8.3 names are bytes of the volume's OEM code page: 936 unless --codepage says otherwise.
+mcopy -m -i "$work/fat12.img" "$work/hello.txt" "::/ÄBC.TXT"  # mtools writes it in code page 850
+expect_status 0 "$cli" list --codepage 850 "$work/fat12.img"
+grep -qP '\t\./ÄBC\.TXT$' "$work/out" || fail "--codepage 850: no ÄBC.TXT"
+expect_status 0 "$cli" list "$work/fat12.img"
+grep -qP '\t\./嶣C\.TXT$' "$work/out" || fail "code page 936: the same bytes should read 嶣C.TXT"
 
 [ "$failures" -eq 0 ] || { echo "$failures failure(s)"; exit 1; }
 echo "all passed"
