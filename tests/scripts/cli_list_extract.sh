@@ -8,7 +8,8 @@ for tool in mformat mkfs.fat mcopy mmd mdel mdeltree md5sum; do
 done
 work=$(mktemp -d "${RESTAVO_BINARY_DIR:-/tmp}/cli_list_extract.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-export TZ=UTC SOURCE_DATE_EPOCH=1000000000 MTOOLS_NO_VFAT=0
+# mtools reads the names given to it in the locale's character set.
+export TZ=UTC SOURCE_DATE_EPOCH=1000000000 LC_ALL=C.UTF-8
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 expect_line() {  # FILE LINE
@@ -118,7 +119,7 @@ grep -q -- '--streams' "$work/out" || fail "extract --help does not mention --st
 # --fs fat forces the engine on a FAT image.
 expect_status 0 "$cli" list --fs fat "$work/fat12.img"
 # 8.3 names are bytes of the volume's OEM code page: 936 unless --codepage says otherwise.
-mcopy -m -i "$work/fat12.img" "$work/hello.txt" "::/ÄBC.TXT"  # mtools writes it in code page 850
+mcopy -m -i "$work/fat12.img" "$work/hello.txt" "::/ÄBC.TXT"  # mtools writes code page 850
 expect_status 0 "$cli" list --codepage 850 "$work/fat12.img"
 grep -qP '\t\./ÄBC\.TXT$' "$work/out" || fail "--codepage 850: no ÄBC.TXT"
 expect_status 0 "$cli" list "$work/fat12.img"
