@@ -14,7 +14,7 @@ class CFatVolume;
 
 class CFatClusterReader {
  public:
-  explicit CFatClusterReader(CFatVolume* volume, uint32_t windowBytes = 1u << 20);
+  explicit CFatClusterReader(CFatVolume* volume, uint32_t windowBytes = 1u << 18);
 
   // Makes the buffer; false without memory.
   bool Allocate();

@@ -8,6 +8,7 @@
 
 #include "diagnostics/debug_log.h"
 #include "fat/fat_cluster_reader.h"
+#include "fat/fat_output_buffer.h"
 #include "fat/fat_volume.h"
 #include "operations/recover_job.h"
 #include "platform/output_fs.h"
@@ -78,8 +79,9 @@ bool CFatVolume::Recover(uint32_t referenceLow, uint32_t referenceHigh, uint32_t
 
   platform::OutputFile file = platform::CreateOutputFile(outputPath);
   if (file == platform::kNoFile) return false;
-  CFatClusterReader reader(this);
-  if (!reader.Allocate()) {
+  CFatClusterReader reader(this, 1u << 18);
+  CFatOutputBuffer writer(file, 1u << 18);
+  if (!reader.Allocate() || !writer.Allocate()) {
     platform::CloseOutput(file);
     return false;
   }
@@ -113,10 +115,10 @@ bool CFatVolume::Recover(uint32_t referenceLow, uint32_t referenceHigh, uint32_t
     result = data != nullptr;
     if (!result) break;
     if (remaining < clusterBytes) {
-      result = platform::WriteOutput(file, data, remaining);
+      result = writer.Append(data, remaining);
       break;
     }
-    if (!platform::WriteOutput(file, data, clusterBytes)) {
+    if (!writer.Append(data, clusterBytes)) {
       result = false;
       break;
     }
@@ -161,6 +163,7 @@ bool CFatVolume::Recover(uint32_t referenceLow, uint32_t referenceHigh, uint32_t
     cluster = next;
   }
 
+  if (!writer.Flush()) result = false;
   platform::CloseOutput(file);
   g_debugLog.LogPrintf("%s", DoneText().c_str());
   return result;

@@ -42,6 +42,23 @@ class CChainGuard {
   std::unordered_set<uint32_t> m_seen;
 };
 
+// ASCII reads the same in every code page a catalogue can use, so such names
+// skip the conversion (which would give the same bytes, at far higher cost).
+int AsciiWideToAnsi(const uint16_t* text, int length, char* out, int outSize) {
+  if (length > outSize) return -1;
+  for (int i = 0; i < length; ++i) {
+    if (text[i] >= 0x80 || text[i] == 0) return -1;
+    out[i] = static_cast<char>(text[i]);
+  }
+  return length;
+}
+
+bool IsAscii(const std::string& bytes) {
+  for (unsigned char c : bytes)
+    if (c >= 0x80) return false;
+  return true;
+}
+
 void SplitFileTime(const FILETIME& time, uint32_t* low, uint32_t* high) {
   *low = time.dwLowDateTime;
   *high = time.dwHighDateTime;
@@ -60,6 +77,7 @@ CFatScanner::CFatScanner(CFatVolume* volume, const StopFlag* stop, CMessageTarge
       m_currentItem(currentItem),
       m_lock(catalogueLock),
       m_progress(progress),
+      m_stamps(),
       m_expandedOnce(false),
       m_repaintCounter(0) {
   m_clusterStack.reserve(kMaxDepth);
@@ -111,6 +129,21 @@ bool CFatScanner::ScanRootRegion(TreeItem item, CFolderEntry* folder) {
   CFatNameAccumulator accumulator;
   ScanEntries(region.data(), static_cast<uint32_t>(region.size()), &accumulator, false, item, folder);
   return true;
+}
+
+FILETIME CFatScanner::StampToFileTime(uint16_t date, uint16_t time, uint8_t tenths) {
+  const uint32_t key = (static_cast<uint32_t>(date) << 16) | time;
+  const bool extraSecond = tenths >= 100;
+  StampSlot& slot = m_stamps[(key ^ (key >> 8) ^ (key >> 16)) & 0xFF];
+  if (key != 0 && slot.key == key && slot.extraSecond == extraSecond) return slot.value;
+  FILETIME value;
+  // An impossible stamp stands for the time of the conversion: never reused.
+  if (ConvertFatTime(date, time, tenths, &value) && key != 0) {
+    slot.key = key;
+    slot.extraSecond = extraSecond;
+    slot.value = value;
+  }
+  return value;
 }
 
 bool CFatScanner::IsOnTopOfStack(uint32_t cluster) const {
@@ -242,15 +275,22 @@ bool CFatScanner::TakeShortEntry(const uint8_t* entry, bool deleted, CFatNameAcc
   char longName[1024];
   longName[0] = '\0';
   if (!accumulator->IsEmpty()) {
-    const int written = WideToAnsi(accumulator->Name(), accumulator->count, longName, sizeof(longName) - 1);
+    int written = AsciiWideToAnsi(accumulator->Name(), accumulator->count, longName, sizeof(longName) - 1);
+    if (written < 0) written = WideToAnsi(accumulator->Name(), accumulator->count, longName, sizeof(longName) - 1);
     longName[written > 0 ? written : 0] = '\0';
   }
 
   std::string shortBytes = FatShortNameBytes(entry);
   if (deleted && longName[0] == '\0') shortBytes[0] = '?';
   char shortName[64];
-  const int shortLength = platform::OemToCatalogue(shortBytes.data(), static_cast<int>(shortBytes.size()), shortName,
-                                                   sizeof(shortName) - 1);
+  int shortLength;
+  if (IsAscii(shortBytes)) {
+    shortLength = static_cast<int>(shortBytes.size());
+    std::memcpy(shortName, shortBytes.data(), shortBytes.size());
+  } else {
+    shortLength = platform::OemToCatalogue(shortBytes.data(), static_cast<int>(shortBytes.size()), shortName,
+                                           sizeof(shortName) - 1);
+  }
   shortName[shortLength > 0 ? shortLength : 0] = '\0';
   const char* displayName = longName[0] != '\0' ? longName : shortName;
 
@@ -267,10 +307,10 @@ bool CFatScanner::TakeShortEntry(const uint8_t* entry, bool deleted, CFatNameAcc
     const uint32_t id = m_volume->m_nextId++;
     CFolderEntry* child = new (std::nothrow) CFolderEntry(id, firstCluster, 0);
     if (child == nullptr) return false;
-    SplitFileTime(FatTimeToFileTime(FatEntryCreationDate(entry), FatEntryCreationTime(entry),
+    SplitFileTime(StampToFileTime(FatEntryCreationDate(entry), FatEntryCreationTime(entry),
                                     FatEntryCreationTenths(entry)),
                   &creationLow, &creationHigh);
-    SplitFileTime(FatTimeToFileTime(FatEntryWriteDate(entry), FatEntryWriteTime(entry), 0), &modificationLow,
+    SplitFileTime(StampToFileTime(FatEntryWriteDate(entry), FatEntryWriteTime(entry), 0), &modificationLow,
                   &modificationHigh);
     child->SetCreationTime(creationLow, creationHigh);
     child->SetModificationTime(modificationLow, modificationHigh);
@@ -287,10 +327,10 @@ bool CFatScanner::TakeShortEntry(const uint8_t* entry, bool deleted, CFatNameAcc
     return true;
   }
 
-  SplitFileTime(FatTimeToFileTime(FatEntryCreationDate(entry), FatEntryCreationTime(entry),
+  SplitFileTime(StampToFileTime(FatEntryCreationDate(entry), FatEntryCreationTime(entry),
                                   FatEntryCreationTenths(entry)),
                 &creationLow, &creationHigh);
-  SplitFileTime(FatTimeToFileTime(FatEntryWriteDate(entry), FatEntryWriteTime(entry), 0), &modificationLow,
+  SplitFileTime(StampToFileTime(FatEntryWriteDate(entry), FatEntryWriteTime(entry), 0), &modificationLow,
                 &modificationHigh);
   const uint32_t id = m_volume->m_nextId++;
   if (folder != nullptr) {

@@ -47,6 +47,9 @@ class CFatScanner {
   bool TakeShortEntry(const uint8_t* entry, bool deleted, CFatNameAccumulator* accumulator, bool inheritedDeleted,
                       TreeItem item, CFolderEntry* folder, std::vector<Subdirectory>* subdirectories);
   bool IsOnTopOfStack(uint32_t cluster) const;
+  // FatTimeToFileTime, remembering recent valid stamps: a volume's entries
+  // share few distinct ones, and the conversion asks the time zone each time.
+  FILETIME StampToFileTime(uint16_t date, uint16_t time, uint8_t tenths);
   bool Stopped() const { return m_stop != nullptr && m_stop->load(); }
   TreeItem Current() const { return m_currentItem != nullptr ? m_currentItem->load() : 0; }
 
@@ -60,6 +63,12 @@ class CFatScanner {
   CMessageTarget* m_progress;
   std::vector<uint32_t> m_clusterStack;
   std::unordered_map<uint32_t, uint32_t> m_walks;
+  struct StampSlot {
+    uint32_t key;  // date << 16 | time; 0 is never stored (date 0 is invalid)
+    bool extraSecond;
+    FILETIME value;
+  };
+  StampSlot m_stamps[256];
   bool m_expandedOnce;
   uint32_t m_repaintCounter;
 };

@@ -4,7 +4,7 @@
 
 namespace restavo {
 
-FILETIME FatTimeToFileTime(uint16_t date, uint16_t time, uint8_t tenths) {
+bool ConvertFatTime(uint16_t date, uint16_t time, uint8_t tenths, FILETIME* utc) {
   platform::LocalDateTime local{};
   local.day = date & 0x1F;
   local.month = (date >> 5) & 0x0F;
@@ -14,9 +14,15 @@ FILETIME FatTimeToFileTime(uint16_t date, uint16_t time, uint8_t tenths) {
   local.second = (time & 0x1F) * 2;
   local.milliseconds = 0;
   if (local.second < 59 && tenths >= 100) ++local.second;
+  if (platform::LocalTimeToUtcFileTime(local, utc)) return true;
+  *utc = platform::CurrentUtcFileTime();
+  return false;
+}
+
+FILETIME FatTimeToFileTime(uint16_t date, uint16_t time, uint8_t tenths) {
   FILETIME utc;
-  if (platform::LocalTimeToUtcFileTime(local, &utc)) return utc;
-  return platform::CurrentUtcFileTime();
+  ConvertFatTime(date, time, tenths, &utc);
+  return utc;
 }
 
 }  // namespace restavo
