@@ -15,14 +15,19 @@ status=$?
 [ $status -eq 0 ] || { echo "run-sample: list failed (status $status)" >&2; exit $status; }
 
 echo
-echo "== restavo-cli recover --deleted-only --output $output $image /"
+# The root "." contributes every deleted file below it, each in its folder path.
+echo "== restavo-cli recover --structure --out $output $image ."
 rm -rf "$output"
-"$cli" recover --deleted-only --output "$output" "$image" /
+"$cli" recover --structure --out "$output" "$image" .
 status=$?
 echo
 echo "== recovered into $output"
 if [ -d "$output" ]; then
   (cd "$output" && find . -type f -printf '%10s  %p\n' | sort -k2)
+  # The start of each: the deleted texts are back.
+  while IFS= read -r -d '' file; do
+    printf -- '-- %s: %s\n' "${file#"$output"/}" "$(head -c 60 "$file" | head -n 1)"
+  done < <(find "$output" -type f -print0 | sort -z)
 else
   echo "(nothing)"
 fi
