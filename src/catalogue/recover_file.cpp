@@ -8,6 +8,7 @@
 // read each record under it and copy what they need; the lock is released
 // around RecoverFile, whose questions must not wait on a lock that the
 // user-interface thread takes to draw the file list.
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <string>
@@ -88,6 +89,9 @@ bool CFileEntry::RecoverFile(const char* folderPath, CDiskVolume* volume, bool r
   if (job != nullptr && job->m_pFrame != nullptr)
     job->m_pFrame->Send(UM_RECOVER_STATUS, reinterpret_cast<WPARAM>(outputName.c_str()), 0);
 
+  // Natively streams are files of their own; those already there are not ours to remove.
+  const std::vector<std::string> streamsBefore =
+      recoverStreams && !existed ? platform::StreamFilesOf(outputPath.c_str()) : std::vector<std::string>();
   const bool result = volume->Recover(static_cast<uint32_t>(m_reference), static_cast<uint32_t>(m_reference >> 32),
                                       static_cast<uint32_t>(m_size), static_cast<uint32_t>(m_size >> 32),
                                       outputPath.c_str(), recoverStreams, job);
@@ -110,6 +114,11 @@ bool CFileEntry::RecoverFile(const char* folderPath, CDiskVolume* volume, bool r
     const DWORD attributes = platform::GetAttributes(outputPath.c_str());
     if (attributes != platform::kInvalidFileAttributes && (attributes & platform::kAttributeDirectory) == 0)
       platform::DeleteOutputFile(outputPath.c_str());
+    if (recoverStreams) {
+      for (const std::string& stream : platform::StreamFilesOf(outputPath.c_str()))
+        if (std::find(streamsBefore.begin(), streamsBefore.end(), stream) == streamsBefore.end())
+          platform::DeleteOutputFile(stream.c_str());
+    }
   }
   return result;
 }

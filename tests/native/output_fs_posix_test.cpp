@@ -94,10 +94,11 @@ TEST(OutputFsPosixTest, ListingStartsWithTheDotEntries) {
 // Writes the file and, as the NTFS engine does natively, a stream beside it.
 class CStreamVolume : public CDiskVolume {
  public:
+  bool m_fail = false;
   bool Recover(uint32_t, uint32_t, uint32_t, uint32_t, const char* outputPath, bool streams, CRecoverJob*) override {
     test::WriteText(std::string(outputPath), "main");
     if (streams) test::WriteText(std::string(outputPath) + ":ADS", "stream");
-    return true;
+    return !m_fail;
   }
 };
 
@@ -116,6 +117,15 @@ TEST(OutputFsPosixTest, StreamFilesGetTheTimesOfTheirFile) {
   EXPECT_EQ(test::ModificationSeconds(dir + "/a.bin"), 1577934245);
   EXPECT_EQ(test::ModificationSeconds(dir + "/a.bin:ADS"), 1577934245);
   EXPECT_NE(test::ModificationSeconds(dir + "/other.bin:ADS"), 1577934245);
+
+  // A failed copy takes its stream files with it, and only those it made.
+  test::WriteText(dir + "/b.bin:OLD", "kept");
+  CFileEntry failing(2, 0, 0, "b.bin", 4, 0);
+  volume.m_fail = true;
+  EXPECT_FALSE(failing.RecoverFile((dir + "/").c_str(), &volume, true, &cancel, &job));
+  EXPECT_FALSE(test::Exists(dir + "/b.bin"));
+  EXPECT_FALSE(test::Exists(dir + "/b.bin:ADS"));
+  EXPECT_EQ(test::ReadText(dir + "/b.bin:OLD"), "kept");
 }
 
 TEST(OutputFsPosixTest, WritingToNoFileFailsInsteadOfCrashing) {
