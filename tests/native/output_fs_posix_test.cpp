@@ -94,10 +94,18 @@ TEST(OutputFsPosixTest, ListingStartsWithTheDotEntries) {
 // Writes the file and, as the NTFS engine does natively, a stream beside it.
 class CStreamVolume : public CDiskVolume {
  public:
+  static bool Write(const std::string& path, const std::string& text) {
+    const platform::OutputFile file = platform::CreateOutputFile(path.c_str());
+    if (file == platform::kNoFile) return false;
+    const bool written = platform::WriteOutput(file, text.data(), static_cast<uint32_t>(text.size()));
+    platform::CloseOutput(file);
+    return written;
+  }
+
   bool m_fail = false;
   bool Recover(uint32_t, uint32_t, uint32_t, uint32_t, const char* outputPath, bool streams, CRecoverJob*) override {
-    test::WriteText(std::string(outputPath), "main");
-    if (streams) test::WriteText(std::string(outputPath) + ":ADS", "stream");
+    if (!Write(outputPath, "main")) return false;
+    if (streams && !Write(std::string(outputPath) + ":ADS", "stream")) return false;
     return !m_fail;
   }
 };
@@ -126,6 +134,30 @@ TEST(OutputFsPosixTest, StreamFilesGetTheTimesOfTheirFile) {
   EXPECT_FALSE(test::Exists(dir + "/b.bin"));
   EXPECT_FALSE(test::Exists(dir + "/b.bin:ADS"));
   EXPECT_EQ(test::ReadText(dir + "/b.bin:OLD"), "kept");
+}
+
+TEST(OutputFsPosixTest, ALinkInPlaceOfAnOutputFileIsNeverWrittenThrough) {
+  test::CScriptedPrompt prompt;
+  prompt.m_yesNoAnswer = IDYES;
+  test::CPromptScope scope(&prompt);
+  const std::string dir = test::FreshDir("output_fs_posix_link_target");
+  const std::string target = dir + "/target.txt";
+  test::WriteText(target, "precious");
+  ASSERT_EQ(mkdir((dir + "/out").c_str(), 0755), 0);
+  ASSERT_EQ(symlink(target.c_str(), (dir + "/out/live.bin").c_str()), 0);
+  ASSERT_EQ(symlink((dir + "/nowhere.txt").c_str(), (dir + "/out/dangling.bin").c_str()), 0);
+  CStreamVolume volume;
+  CRecoverJob job;
+  bool cancel = false;
+  for (const char* name : {"live.bin", "dangling.bin"}) {
+    prompt.m_messages.clear();
+    CFileEntry file(1, 0, 0, name, 4, 0);
+    EXPECT_FALSE(file.RecoverFile((dir + "/out/").c_str(), &volume, false, &cancel, &job)) << name;
+    ASSERT_FALSE(prompt.m_messages.empty()) << name;  // asked before overwriting
+    EXPECT_EQ(prompt.m_messages[0].flags & 0x0Fu, static_cast<UINT>(MB_YESNO)) << name;
+  }
+  EXPECT_EQ(test::ReadText(target), "precious");
+  EXPECT_FALSE(test::Exists(dir + "/nowhere.txt"));
 }
 
 TEST(OutputFsPosixTest, WritingToNoFileFailsInsteadOfCrashing) {

@@ -63,9 +63,13 @@ bool FillEntry(const std::string& folder, const char* name, FindEntry* entry) {
 
 }  // namespace
 
-OutputFile CreateOutputFile(const char* path) { return OpenWith(path, O_WRONLY | O_CREAT | O_TRUNC); }
+// A symbolic link in place of an output file is never written through: it
+// could point anywhere, and recovery runs with the rights to write there.
+OutputFile CreateOutputFile(const char* path) {
+  return OpenWith(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW);
+}
 
-OutputFile OpenExistingForWrite(const char* path) { return OpenWith(path, O_WRONLY); }
+OutputFile OpenExistingForWrite(const char* path) { return OpenWith(path, O_WRONLY | O_NOFOLLOW); }
 
 bool WriteOutput(OutputFile file, const void* data, uint32_t bytes) {
   if (file == kNoFile || file == nullptr) {
@@ -126,6 +130,8 @@ DWORD GetAttributes(const char* path) {
   struct stat info;
   const std::string posix = ToPosix(path);
   if (stat(posix.c_str(), &info) != 0) {
+    // A dangling link is something in the way all the same.
+    if (lstat(posix.c_str(), &info) == 0) return kAttributeNormal;
     Fail();
     return kInvalidFileAttributes;
   }

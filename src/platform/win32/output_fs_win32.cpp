@@ -30,7 +30,7 @@ bool SetAttributes(const char* path, DWORD attributes) { return SetFileAttribute
 
 bool CreateFolder(const char* path) {
   SECURITY_ATTRIBUTES security;
-  security.nLength = 12;  // the size the 32-bit program declares
+  security.nLength = sizeof(security);  // 12 bytes in a 32-bit build
   security.lpSecurityDescriptor = nullptr;
   security.bInheritHandle = TRUE;
   return CreateDirectoryA(path, &security) != 0;
