@@ -9,6 +9,7 @@
 #include "catalogue/folder_entry.h"
 #include "core/output_test_files.h"
 #include "core/output_test_prompt.h"
+#include "core/output_test_volume.h"
 #include "operations/recover_job.h"
 #include "output/output_path.h"
 #include "platform/critical_section.h"
@@ -22,41 +23,10 @@
 namespace restavo {
 namespace {
 
+using test::CFakeVolume;
 using test::Child;
 using test::Exists;
 using test::ReadText;
-
-// An engine stand-in: writes "<reference>:" followed by the size in bytes of
-// 'x' to the output path, or fails (leaving a partial file) for the
-// references it is told to.
-class CFakeVolume : public CDiskVolume {
- public:
-  struct Call {
-    uint64_t reference;
-    uint64_t size;
-    std::string path;
-    bool streams;
-  };
-
-  bool Recover(uint32_t referenceLow, uint32_t referenceHigh, uint32_t sizeLow, uint32_t sizeHigh,
-               const char* outputPath, bool recoverStreams, CRecoverJob* job) override {
-    const uint64_t reference = (static_cast<uint64_t>(referenceHigh) << 32) | referenceLow;
-    const uint64_t size = (static_cast<uint64_t>(sizeHigh) << 32) | sizeLow;
-    m_calls.push_back({reference, size, outputPath, recoverStreams});
-    if (m_stopAfterCall && job != nullptr && job->m_pStop != nullptr) job->m_pStop->store(true);
-    const platform::OutputFile file = platform::CreateOutputFile(outputPath);
-    if (file == platform::kNoFile) return false;
-    std::string bytes = std::to_string(reference) + ":";
-    if (m_failing.count(reference) == 0) bytes += std::string(static_cast<size_t>(sizeLow), 'x');
-    platform::WriteOutput(file, bytes.data(), static_cast<uint32_t>(bytes.size()));
-    platform::CloseOutput(file);
-    return m_failing.count(reference) == 0;
-  }
-
-  std::vector<Call> m_calls;
-  std::set<uint64_t> m_failing;
-  bool m_stopAfterCall = false;
-};
 
 // The main frame: keeps the names of the files it was told about.
 class CStatusFrame : public CMessageTarget {
