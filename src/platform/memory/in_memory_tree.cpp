@@ -15,6 +15,37 @@ bool IsRootMarker(TreeItem item) { return item == kTreeRoot || item == 0; }
 
 }  // namespace
 
+size_t CInMemoryTree::CChildList::IndexOf(TreeItem item) const {
+  return static_cast<size_t>(std::find(begin(), end(), item) - begin());
+}
+
+void CInMemoryTree::CChildList::Insert(size_t index, TreeItem item) {
+  if (index == 0 && m_first > 0) {
+    m_items[--m_first] = item;
+    return;
+  }
+  m_items.insert(m_items.begin() + static_cast<std::ptrdiff_t>(m_first + index), item);
+}
+
+void CInMemoryTree::CChildList::Remove(TreeItem item) {
+  const size_t index = IndexOf(item);
+  if (index == Size()) return;
+  if (index == 0) {
+    ++m_first;
+    if (m_first == m_items.size() || m_first > 64 + m_items.size() / 2) {
+      m_items.erase(m_items.begin(), m_items.begin() + static_cast<std::ptrdiff_t>(m_first));
+      m_first = 0;
+    }
+    return;
+  }
+  m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(m_first + index));
+}
+
+void CInMemoryTree::CChildList::Clear() {
+  m_items.clear();
+  m_first = 0;
+}
+
 CInMemoryTree::CInMemoryTree() : m_count(0), m_selection(0) { m_root.alive = true; }
 
 CInMemoryTree::Node* CInMemoryTree::Find(TreeItem item) {
@@ -32,15 +63,15 @@ CInMemoryTree::Node* CInMemoryTree::ParentNode(TreeItem parent) {
 }
 
 size_t CInMemoryTree::SortedPosition(const Node& parent, const char* text) {
-  const std::vector<TreeItem>& children = parent.children;
+  const CChildList& children = parent.children;
   // Before the first sibling that sorts after the text: equal texts keep
   // their insertion order.
   auto after = [this, text](TreeItem child) { return CompareTreeTexts(text, Find(child)->text.c_str()) < 0; };
   if (parent.childrenSorted) {
-    size_t low = 0, high = children.size();
+    size_t low = 0, high = children.Size();
     while (low < high) {
       const size_t middle = low + (high - low) / 2;
-      if (after(children[middle]))
+      if (after(children.At(middle)))
         high = middle;
       else
         low = middle + 1;
@@ -53,12 +84,12 @@ size_t CInMemoryTree::SortedPosition(const Node& parent, const char* text) {
 void CInMemoryTree::Link(Node& parent, TreeItem parentHandle, size_t position, TreeItem item) {
   Node& node = *Find(item);
   node.parent = IsRootMarker(parentHandle) ? 0 : parentHandle;
-  std::vector<TreeItem>& children = parent.children;
-  node.previous = position > 0 ? children[position - 1] : 0;
-  node.next = position < children.size() ? children[position] : 0;
+  CChildList& children = parent.children;
+  node.previous = position > 0 ? children.At(position - 1) : 0;
+  node.next = position < children.Size() ? children.At(position) : 0;
   if (node.previous != 0) Find(node.previous)->next = item;
   if (node.next != 0) Find(node.next)->previous = item;
-  children.insert(children.begin() + static_cast<std::ptrdiff_t>(position), item);
+  children.Insert(position, item);
   if (parent.childrenSorted) {
     const bool afterPrevious = node.previous == 0 || CompareTreeTexts(Find(node.previous)->text.c_str(), node.text.c_str()) <= 0;
     const bool beforeNext = node.next == 0 || CompareTreeTexts(node.text.c_str(), Find(node.next)->text.c_str()) <= 0;
@@ -72,7 +103,7 @@ TreeItem CInMemoryTree::InsertItem(TreeItem parent, TreeItem insertAfter, const 
   if (parentNode == nullptr) return 0;
   size_t position;
   if (insertAfter == kTreeLast) {
-    position = parentNode->children.size();
+    position = parentNode->children.Size();
   } else if (insertAfter == kTreeFirst) {
     position = 0;
   } else if (insertAfter == kTreeSort) {
@@ -80,8 +111,7 @@ TreeItem CInMemoryTree::InsertItem(TreeItem parent, TreeItem insertAfter, const 
   } else {
     const Node* sibling = Find(insertAfter);
     if (sibling == nullptr || sibling->parent != (IsRootMarker(parent) ? 0 : parent)) return 0;
-    const auto& children = parentNode->children;
-    position = static_cast<size_t>(std::find(children.begin(), children.end(), insertAfter) - children.begin()) + 1;
+    position = parentNode->children.IndexOf(insertAfter) + 1;
   }
 
   // Growing the slots may move them: parentNode is found again afterwards.
@@ -138,7 +168,7 @@ bool CInMemoryTree::SetItemImage(TreeItem item, int image, int selectedImage) {
 
 TreeItem CInMemoryTree::GetChild(TreeItem item) {
   const Node* node = ParentNode(item);
-  return node == nullptr || node->children.empty() ? 0 : node->children.front();
+  return node == nullptr ? 0 : node->children.Front();
 }
 
 TreeItem CInMemoryTree::GetNextSibling(TreeItem item) {
@@ -162,8 +192,7 @@ void CInMemoryTree::Unlink(TreeItem item) {
   Node& node = *Find(item);
   if (node.previous != 0) Find(node.previous)->next = node.next;
   if (node.next != 0) Find(node.next)->previous = node.previous;
-  std::vector<TreeItem>& siblings = ParentNode(node.parent)->children;
-  siblings.erase(std::find(siblings.begin(), siblings.end(), item));
+  ParentNode(node.parent)->children.Remove(item);
   node.previous = node.next = node.parent = 0;
 }
 
@@ -198,7 +227,7 @@ void CInMemoryTree::MoveSelectionOff(TreeItem item) {
 bool CInMemoryTree::DeleteItem(TreeItem item) {
   if (item == kTreeRoot) {
     for (TreeItem child : m_root.children) Release(child);
-    m_root.children.clear();
+    m_root.children.Clear();
     m_root.childrenSorted = true;
     m_selection = 0;
     return true;
@@ -209,7 +238,7 @@ bool CInMemoryTree::DeleteItem(TreeItem item) {
   Unlink(item);
   Release(item);
   Node* parentNode = ParentNode(parent);
-  if (parentNode->children.empty()) parentNode->childrenSorted = true;
+  if (parentNode->children.Empty()) parentNode->childrenSorted = true;
   return true;
 }
 

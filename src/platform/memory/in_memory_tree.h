@@ -48,6 +48,28 @@ class CInMemoryTree : public CTreeControl {
   size_t Count() const { return m_count; }
 
  private:
+  // A node's children in order. Deleting children from the front (as subtree
+  // deletions do, first child first) only moves a start index, so emptying a
+  // folder of n subfolders costs n steps, not n squared.
+  class CChildList {
+   public:
+    size_t Size() const { return m_items.size() - m_first; }
+    bool Empty() const { return Size() == 0; }
+    TreeItem At(size_t index) const { return m_items[m_first + index]; }
+    TreeItem Front() const { return Empty() ? 0 : At(0); }
+    // Position of `item`, or Size() when it is not a child.
+    size_t IndexOf(TreeItem item) const;
+    void Insert(size_t index, TreeItem item);
+    void Remove(TreeItem item);
+    void Clear();
+    const TreeItem* begin() const { return m_items.data() + m_first; }
+    const TreeItem* end() const { return m_items.data() + m_items.size(); }
+
+   private:
+    std::vector<TreeItem> m_items;
+    size_t m_first = 0;  // m_items before it are gone
+  };
+
   struct Node {
     std::string text;
     int image = 0;
@@ -56,7 +78,7 @@ class CInMemoryTree : public CTreeControl {
     TreeItem parent = 0;  // 0 for a top-level item
     TreeItem previous = 0;
     TreeItem next = 0;
-    std::vector<TreeItem> children;  // in order
+    CChildList children;
     bool childrenSorted = true;      // children's texts are in order: halving finds the place
     bool alive = false;
     bool expanded = false;
