@@ -72,6 +72,36 @@ TEST(InMemoryTreeTest, InsertAfterASiblingAndFirst) {
   EXPECT_EQ(tree.InsertItem(kTreeRoot, other, "wrong parent", 1, 1, 0), 0u);
 }
 
+// Children deleted from the front, then inserted at the front and in order again.
+TEST(InMemoryTreeTest, SiblingsStayInOrderThroughFrontDeletionsAndInsertions) {
+  CInMemoryTree tree;
+  const TreeItem parent = tree.InsertItem(kTreeRoot, kTreeLast, "p", 1, 1, 0);
+  std::vector<TreeItem> items;
+  for (int i = 0; i < 300; ++i) {
+    const std::string text = "n" + std::to_string(1000 + i);
+    items.push_back(tree.InsertItem(parent, kTreeSort, text.c_str(), 1, 1, i));
+  }
+  for (int i = 0; i < 250; ++i) ASSERT_TRUE(tree.DeleteItem(items[i]));
+  tree.InsertItem(parent, kTreeFirst, "n0000", 1, 1, 0);
+  tree.InsertItem(parent, kTreeSort, "n1260x", 1, 1, 0);
+  tree.InsertItem(parent, kTreeSort, "a", 1, 1, 0);
+  ASSERT_TRUE(tree.DeleteItem(items[299]));
+
+  std::vector<std::string> forward;
+  TreeItem last = 0;
+  for (TreeItem item = tree.GetChild(parent); item != 0; item = tree.GetNextSibling(item)) {
+    EXPECT_EQ(tree.GetPreviousSibling(item), last);
+    forward.push_back(*tree.ItemText(item));
+    last = item;
+  }
+  ASSERT_EQ(forward.size(), 52u);
+  EXPECT_EQ(forward[0], "a");
+  EXPECT_EQ(forward[1], "n0000");
+  EXPECT_EQ(forward[2], "n1250");
+  EXPECT_EQ(forward[13], "n1260x");
+  EXPECT_EQ(forward.back(), "n1298");
+}
+
 // Sorted insertion by halving must give what the control's linear search
 // gives, also after renames and deletions broke the order.
 TEST(InMemoryTreeTest, SortedInsertionMatchesALinearSearchOverManyItems) {
