@@ -86,7 +86,9 @@ TEST_F(FatScanTest, MtoolsVolumesGiveTheSameCatalogue) {
     EXPECT_EQ(catalogue->result, 0u);
     size_t members = 0;
     const std::vector<std::string> lines = catalogue->Lines();
-    EXPECT_EQ(WithoutMembers(lines, &members), expected);
+    std::vector<std::string> inCataloguePage;
+    for (const std::string& line : expected) inCataloguePage.push_back(platform::Utf8ToCatalogue(line));
+    EXPECT_EQ(WithoutMembers(lines, &members), inCataloguePage);
     // "Many" spans several clusters: every member, in order, numbered 15 to 54.
     EXPECT_EQ(members, 40u);
     const auto first = std::find(lines.begin(), lines.end(), "f 15 0 10 ./Many/member number 1.txt");

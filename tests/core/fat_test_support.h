@@ -268,6 +268,8 @@ class CScratchCwd {
     char old[4096];
     if (RESTAVO_FATTEST_GETCWD(old, sizeof(old)) != nullptr) m_old = old;
     EXPECT_EQ(RESTAVO_FATTEST_CHDIR(m_dir.c_str()), 0);
+    // Scratch folders are not emptied everywhere: no log of an earlier run may linger.
+    std::remove(File("_log.txt").c_str());
   }
   ~CScratchCwd() {
     if (!m_old.empty()) (void)RESTAVO_FATTEST_CHDIR(m_old.c_str());
