@@ -26,10 +26,12 @@ class NtfsRecoverTest : public ::testing::Test {
   }
 
   // Recovers the record named `leaf` to a fresh scratch file.
-  bool RecoverNamed(const std::string& leaf, bool streams, std::string* out, CRecoverJob* job = nullptr) {
+  // (Scratch folders are not emptied under Wine: each case names its output.)
+  bool RecoverNamed(const std::string& leaf, bool streams, std::string* out, CRecoverJob* job = nullptr,
+                    const std::string& outName = "recovered.bin") {
     const uint64_t reference = FindRecordByName(m_volume, leaf);
     EXPECT_NE(reference, ~0ull) << leaf;
-    *out = test::ScratchFile("ntfs-recover-out", "recovered.bin");
+    *out = test::ScratchFile("ntfs-recover-out", outName);
     return m_volume.Recover(static_cast<uint32_t>(reference), static_cast<uint32_t>(reference >> 32), 0, 0,
                             out->c_str(), streams, job);
   }
@@ -72,7 +74,7 @@ TEST_F(NtfsRecoverTest, EveryManifestFileComesOutWithItsBytes) {
 TEST_F(NtfsRecoverTest, StreamsAreWrittenOnlyWhenAsked) {
   ASSERT_TRUE(OpenFixture("ntfs-small"));
   std::string out;
-  ASSERT_TRUE(RecoverNamed("streamed.txt", false, &out));
+  ASSERT_TRUE(RecoverNamed("streamed.txt", false, &out, nullptr, "streams-off.txt"));
   EXPECT_EQ(ReadBytes(out).size(), 1000u);
   EXPECT_FALSE(FileExists(out + ":extra"));
   ASSERT_TRUE(RecoverNamed("many.txt", true, &out));
