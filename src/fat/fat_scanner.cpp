@@ -9,7 +9,6 @@
 #include "catalogue/folder_entry.h"
 #include "catalogue/folder_map.h"
 #include "fat/fat_time.h"
-#include "fat/fat_tree_steps.h"
 #include "fat/fat_volume.h"
 #include "platform/critical_section.h"
 #include "platform/local_time.h"
@@ -98,7 +97,7 @@ uint32_t CFatScanner::Run() {
     return kErrFatRootItem;
   }
   m_folderMap->Enter(1, root);
-  const TreeItem rootItem = FatInsertAsRoot(root, ".", false, m_tree);
+  const TreeItem rootItem = root->InsertAsRoot(".", false, m_tree);
   if (rootItem == 0) return kErrFatRootItem;
   m_tree->SelectItem(rootItem);
 
@@ -317,8 +316,8 @@ bool CFatScanner::TakeShortEntry(const uint8_t* entry, bool deleted, CFatNameAcc
     child->m_deleted = effectiveDeleted;
     m_folderMap->Enter(id, child);  // the map guards its own insertions against readers
     const TreeItem childItem =
-        FatInsertUnderParent(child, displayName, effectiveDeleted, folder, m_tree, current, m_mainFrame);
-    if (effectiveDeleted && folder != nullptr) FatMarkDeletedUpward(folder, m_tree, m_mainFrame, current);
+        child->InsertUnderParent(displayName, effectiveDeleted, folder, m_tree, current, m_mainFrame);
+    if (effectiveDeleted && folder != nullptr) folder->MarkDeletedUpward(m_tree, m_mainFrame, current);
     if (childItem != 0 && !m_expandedOnce) {
       m_tree->Expand(item);
       m_expandedOnce = true;
@@ -345,7 +344,7 @@ bool CFatScanner::TakeShortEntry(const uint8_t* entry, bool deleted, CFatNameAcc
     if (m_lock != nullptr) m_lock->Unlock();
     if (!added) return false;
   }
-  if (effectiveDeleted && folder != nullptr) FatMarkDeletedUpward(folder, m_tree, m_mainFrame, current);
+  if (effectiveDeleted && folder != nullptr) folder->MarkDeletedUpward(m_tree, m_mainFrame, current);
   if (m_mainFrame != nullptr && current != 0 && current == item) m_mainFrame->Send(UM_FOLDER_GREW, static_cast<WPARAM>(current), 0);
   return true;
 }
