@@ -141,6 +141,19 @@ TEST(InMemoryTreeTest, SortedInsertionMatchesALinearSearchOverManyItems) {
   EXPECT_EQ(tree.Count(), expected.size() + 1);
 }
 
+#ifndef _WIN32
+// Natively the texts are UTF-8; Chinese sorts by GBK code, which for common
+// characters is pinyin order, as the control sorts them in code page 936.
+TEST(TreeTextOrderTest, ChineseSortsAfterLatinInPinyinOrder) {
+  const char* ordered[] = {"z", "\xe5\x95\x8a" /* a */, "\xe5\xa5\xbd" /* hao */, "\xe4\xb8\x80" /* yi */,
+                           "\xf0\x9f\x98\x80" /* no GBK code */, "\xff" /* no UTF-8 */};
+  for (size_t i = 0; i + 1 < sizeof ordered / sizeof ordered[0]; ++i)
+    EXPECT_LT(CompareTreeTexts(ordered[i], ordered[i + 1]), 0) << i;
+  EXPECT_EQ(CompareTreeTexts("\xe4\xb8\x80", "\xe4\xb8\x80"), 0);
+  EXPECT_GT(CompareTreeTexts("\xe4\xb8", "\xe4\xb8\x80"), 0);  // a cut sequence is bytes, after every character
+}
+#endif
+
 TEST(TreeTextOrderTest, ComparesLikeTheControl) {
   struct Case {
     const char* a;
@@ -150,7 +163,7 @@ TEST(TreeTextOrderTest, ComparesLikeTheControl) {
   const Case cases[] = {
       {"abc", "ABC", 0},   {"abc", "abd", -1}, {"ab", "abc", -1},    {"", "a", -1},
       {"_a", "0a", -1},    {"0a", "aa", -1},   {"Z", "a", 1},        {"a b", "ab", -1},
-      {"coop", "co-op", -1}, {"co-op", "cop", -1}, {"\xe4\xb8\x80", "z", 1},
+      {"coop", "co-op", -1}, {"co-op", "cop", -1},
   };
   for (const Case& c : cases) {
     const int result = CompareTreeTexts(c.a, c.b);

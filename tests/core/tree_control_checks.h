@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/text_codec.h"
 #include "platform/tree_control.h"
 
 namespace restavo {
@@ -68,6 +69,15 @@ TYPED_TEST_P(TreeControlBehaviour, SortedInsertionPutsPunctuationBeforeDigitsBef
   const TreeItem parent = this->Add(kTreeRoot, "p");
   for (const char* text : {"bx", "Ax", "0x", "_x", "~x", " x", ".x", "x"}) this->Add(parent, text, kTreeSort);
   EXPECT_EQ(this->ChildTexts(parent), (std::vector<std::string>{" x", ".x", "_x", "~x", "0x", "Ax", "bx", "x"}));
+}
+
+TYPED_TEST_P(TreeControlBehaviour, SortedInsertionPutsChineseAfterLatinInPinyinOrder) {
+  const TreeItem parent = this->Add(kTreeRoot, "p");
+  const std::string yi = platform::Utf8ToCatalogue("\xe4\xb8\x80");   // yi
+  const std::string a = platform::Utf8ToCatalogue("\xe5\x95\x8a");    // a
+  const std::string hao = platform::Utf8ToCatalogue("\xe5\xa5\xbd");  // hao
+  for (const std::string& text : {yi, std::string("z"), a, hao}) this->Add(parent, text.c_str(), kTreeSort);
+  EXPECT_EQ(this->ChildTexts(parent), (std::vector<std::string>{"z", a, hao, yi}));
 }
 
 TYPED_TEST_P(TreeControlBehaviour, SortedInsertionAfterAppendsFindsTheFirstLaterSibling) {
@@ -156,6 +166,7 @@ TYPED_TEST_P(TreeControlBehaviour, SelectionFollowsSelectAndMovesOffADeletedItem
 REGISTER_TYPED_TEST_SUITE_P(TreeControlBehaviour, TopLevelAppendsInCallOrderAndHasNoParent,
                             SortedInsertionIgnoresCaseAndKeepsEqualTextsInArrivalOrder,
                             SortedInsertionPutsPunctuationBeforeDigitsBeforeLetters,
+                            SortedInsertionPutsChineseAfterLatinInPinyinOrder,
                             SortedInsertionAfterAppendsFindsTheFirstLaterSibling, ReadsAndChangesTextImageAndData,
                             WalksChildrenSiblingsAndParents, DeletingAnItemTakesItsSubtreeAndKeepsItsSiblings,
                             DeletingTheRootEmptiesTheTree, SelectionFollowsSelectAndMovesOffADeletedItem);
