@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <unordered_set>
@@ -163,7 +164,9 @@ bool CFatScanner::WalkDirectory(uint32_t firstCluster, bool deleted, TreeItem it
   } catch (const std::bad_alloc&) {
     return false;
   }
-  CFatNameAccumulator accumulator;
+  // Kept off the stack: walks nest up to 1024 deep on a worker thread's stack.
+  std::unique_ptr<CFatNameAccumulator> accumulator(new (std::nothrow) CFatNameAccumulator());
+  if (accumulator == nullptr) return false;
   m_clusterStack.push_back(firstCluster);
 
   CFatTable* table = m_volume->FatTable();
@@ -174,7 +177,8 @@ bool CFatScanner::WalkDirectory(uint32_t firstCluster, bool deleted, TreeItem it
     if (!chain.Visit(cluster)) break;  // the chain loops back: its clusters were scanned already
     uint32_t error = 0;
     if (!m_volume->ReadCluster(m_volume->ClusterToSector(cluster), buffer.data(), &error)) break;
-    if (!ScanEntries(buffer.data(), static_cast<uint32_t>(buffer.size()), &accumulator, deleted, item, folder)) break;
+    if (!ScanEntries(buffer.data(), static_cast<uint32_t>(buffer.size()), accumulator.get(), deleted, item, folder))
+      break;
     uint32_t next = 0;
     if (table == nullptr) break;
     table->GetFatEntry(cluster, &next);  // a failed read leaves 0: the chain ends
@@ -271,11 +275,13 @@ bool CFatScanner::TakeShortEntry(const uint8_t* entry, bool deleted, CFatNameAcc
   if (!accumulator->IsEmpty() && !deleted && FatShortNameChecksum(entry) != accumulator->checksum)
     accumulator->Clear();
 
-  char longName[1024];
+  // The scanner's buffers: this runs between walks, never inside one.
+  char* const longName = m_longName;
+  const int longNameSize = sizeof(m_longName);
   longName[0] = '\0';
   if (!accumulator->IsEmpty()) {
-    int written = AsciiWideToAnsi(accumulator->Name(), accumulator->count, longName, sizeof(longName) - 1);
-    if (written < 0) written = WideToAnsi(accumulator->Name(), accumulator->count, longName, sizeof(longName) - 1);
+    int written = AsciiWideToAnsi(accumulator->Name(), accumulator->count, longName, longNameSize - 1);
+    if (written < 0) written = WideToAnsi(accumulator->Name(), accumulator->count, longName, longNameSize - 1);
     longName[written > 0 ? written : 0] = '\0';
   }
 

@@ -69,6 +69,7 @@ class CFatScanner {
     FILETIME value;
   };
   StampSlot m_stamps[256];
+  char m_longName[1024];
   bool m_expandedOnce;
   uint32_t m_repaintCounter;
 };

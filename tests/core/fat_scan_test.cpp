@@ -249,6 +249,29 @@ TEST_F(FatScanTest, DirectoryLoopsEnd) {
   EXPECT_LT(lines.size(), 2000u);
 }
 
+// Walks nest at most 1024 deep: the 1025th folder is catalogued but not read.
+TEST_F(FatScanTest, NestingDeeperThan1024StopsReading) {
+  CImageBuilder builder(12, 1200, 1, 4, 16);
+  builder.PutEntry(builder.RootEntryOffset(0), ShortEntry("D          ", 0x10, 2, 0));
+  const uint32_t levels = 1030;
+  for (uint32_t level = 1; level <= levels; ++level) {
+    const uint32_t cluster = level + 1;
+    const size_t at = builder.ClusterOffset(cluster);
+    builder.PutEntry(at, ShortEntry("F       TXT", 0x20, 0, level));
+    if (level < levels) builder.PutEntry(at + 32, ShortEntry("D          ", 0x10, cluster + 1, 0));
+    builder.SetFat(cluster, 0xFFF);
+  }
+  MountImage('S', builder.Image(), "deep");
+  CFatVolume volume;
+  ASSERT_TRUE(volume.Open('S'));
+  auto catalogue = ScanVolume(&volume);
+  EXPECT_EQ(catalogue->result, 0u);
+  size_t folders = 0, files = 0;
+  for (const std::string& line : catalogue->Lines()) (line[0] == 'd' ? folders : files)++;
+  EXPECT_EQ(folders, 1u + 1025u);
+  EXPECT_EQ(files, 1024u);
+}
+
 // A tree that asks to stop after a number of insertions.
 class CStoppingTree : public CInMemoryTree {
  public:
