@@ -50,8 +50,7 @@ echo "  ratio restavo/fls:          $(ratio "$SECONDS_restavo_list" "$SECONDS_fl
 
 record=$(cat "$one.inode")
 # The file's first cluster and length, for dd of exactly its bytes.
-cluster_bytes=$(istat "$one" 0 | awk '/Cluster Size:/ {print $3}')
-[ -n "$cluster_bytes" ] || cluster_bytes=$(fsstat "$one" | awk '/Cluster Size:/ {print $3}')
+cluster_bytes=$(fsstat "$one" | awk '/^Cluster Size:/ {print $3; exit}')
 first_cluster=$(istat "$one" "$record" | awk '/^Type: \$DATA/ {getline; print $1; exit}')
 size=$(istat "$one" "$record" | awk '/^Type: \$DATA/ {for (i = 1; i <= NF; i++) if ($i == "size:") print $(i + 1); exit}')
 echo "extract of record $record ($size bytes from cluster $first_cluster) of $(basename "$one")"

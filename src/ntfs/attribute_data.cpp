@@ -132,16 +132,20 @@ bool CFileRecord::ReadAttributeThroughList(uint32_t type, const uint8_t* name, u
                       offset, count, bytesRead);
 }
 
-void CFileRecord::ReadOneCluster(uint64_t lcn, uint64_t span, uint8_t* cluster, uint32_t* sectorsRead,
-                                 bool throughList) {
+const uint8_t* CFileRecord::ReadOneCluster(uint64_t lcn, uint64_t span, uint32_t* sectorsRead, bool throughList) {
   const uint32_t perCluster = m_volume->SectorsPerCluster();
   // The MFT's window: a cluster it holds, or one it can be filled from here
   // on, costs no read of its own; a failed fill leaves it to the plain read.
-  if (m_window && lcn != kUnmappedLcn &&
-      (m_window->Copy(lcn, cluster) || (m_window->Fill(m_volume, lcn, span) && m_window->Copy(lcn, cluster)))) {
-    *sectorsRead = perCluster;
-    return;
+  if (m_window && lcn != kUnmappedLcn) {
+    const uint8_t* held = m_window->Find(lcn);
+    if (held == nullptr && m_window->Fill(m_volume, lcn, span)) held = m_window->Find(lcn);
+    if (held != nullptr) {
+      *sectorsRead = perCluster;
+      return held;
+    }
   }
+  m_clusterBuffer.resize(m_volume->BytesPerCluster());
+  uint8_t* cluster = m_clusterBuffer.data();
   const uint64_t sector = static_cast<uint64_t>(perCluster) * lcn;
   uint32_t error = 0;
   *sectorsRead = m_volume->ReadSectors(sector, cluster, &error, perCluster);
@@ -151,6 +155,7 @@ void CFileRecord::ReadOneCluster(uint64_t lcn, uint64_t span, uint8_t* cluster, 
                   throughList ? "ext attribute read error" : "attribute read error", error, sector);
     UserPrompt().ShowMessage(text, nullptr, MB_ICONERROR | MB_OK);
   }
+  return cluster;
 }
 
 bool CFileRecord::ReadClusters(const uint8_t* attribute, uint32_t type, const uint8_t* name,
@@ -161,7 +166,6 @@ bool CFileRecord::ReadClusters(const uint8_t* attribute, uint32_t type, const ui
   const uint32_t shift = m_volume->GetClusterShift();
   const uint32_t perCluster = m_volume->SectorsPerCluster();
   const uint32_t sectorBytes = m_volume->BytesPerSector();
-  std::vector<uint8_t> cluster;
   for (;;) {
     const uint64_t vcn = offset >> shift;
     uint64_t lcn = kUnmappedLcn;
@@ -201,11 +205,10 @@ bool CFileRecord::ReadClusters(const uint8_t* attribute, uint32_t type, const ui
     if (sparse) {
       std::memset(destination, 0, n);
     } else {
-      if (cluster.empty()) cluster.assign(clusterBytes, 0);
       uint32_t sectorsRead = 0;
-      ReadOneCluster(lcn, span, cluster.data(), &sectorsRead, throughListOnly);
+      const uint8_t* cluster = ReadOneCluster(lcn, span, &sectorsRead, throughListOnly);
       if (static_cast<uint64_t>(sectorsRead) * sectorBytes < static_cast<uint64_t>(in) + n) return false;
-      std::memcpy(destination, cluster.data() + in, n);
+      std::memcpy(destination, cluster + in, n);
       if (n != clusterBytes) {
         *bytesRead += n;
         return true;

@@ -1,17 +1,15 @@
 #include "ntfs/cluster_window.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "platform/result_codes.h"
 #include "volume/disk_volume.h"
 
 namespace restavo {
 
-bool CClusterWindow::Copy(uint64_t lcn, uint8_t* out) const {
-  if (m_count == 0 || lcn < m_first || lcn - m_first >= m_count) return false;
-  std::memcpy(out, m_data.data() + (lcn - m_first) * m_clusterBytes, m_clusterBytes);
-  return true;
+const uint8_t* CClusterWindow::Find(uint64_t lcn) const {
+  if (m_count == 0 || lcn < m_first || lcn - m_first >= m_count) return nullptr;
+  return m_data.data() + (lcn - m_first) * m_clusterBytes;
 }
 
 bool CClusterWindow::Fill(CDiskVolume* volume, uint64_t lcn, uint64_t clusters) {

@@ -13,8 +13,8 @@ class CClusterWindow {
  public:
   explicit CClusterWindow(uint32_t bytes) : m_capacity(bytes) {}
 
-  // Copies cluster `lcn` out when the window holds it.
-  bool Copy(uint64_t lcn, uint8_t* out) const;
+  // Cluster `lcn` inside the window, or null when the window does not hold it.
+  const uint8_t* Find(uint64_t lcn) const;
   // Reads up to `clusters` clusters from `lcn` on, as many as fit. False (and
   // the window empty) when the device does not deliver all of them cleanly.
   bool Fill(CDiskVolume* volume, uint64_t lcn, uint64_t clusters);

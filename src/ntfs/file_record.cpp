@@ -39,7 +39,6 @@ CFileRecord::~CFileRecord() = default;
 
 void CFileRecord::DiscardContents() {
   m_attrList.clear();
-  m_attrList.shrink_to_fit();
   m_attrListState = kListNotLoaded;
   m_attrListSize = 0;
   m_extensions.clear();
@@ -108,7 +107,7 @@ uint32_t CFileRecord::ReadFromMft(CMftRecord* mft, uint64_t offset, uint64_t* ne
   m_header = nullptr;
   m_firstAttribute = nullptr;
   m_allocatedSize = allocated;
-  m_buffer.assign(allocated, 0);
+  m_buffer.resize(allocated);
   if (got >= allocated) {
     std::memcpy(m_buffer.data(), first, allocated);
   } else {

@@ -114,9 +114,9 @@ class CFileRecord {
   bool ReadClusters(const uint8_t* attribute, uint32_t type, const uint8_t* name,
                     uint32_t nameLength, bool throughListOnly, uint8_t* destination,
                     uint64_t offset, uint32_t count, uint32_t* bytesRead);
-  // One cluster into `cluster`; a device error shows its message box.
-  void ReadOneCluster(uint64_t lcn, uint64_t span, uint8_t* cluster, uint32_t* sectorsRead,
-                      bool throughList);
+  // One cluster, from the MFT's window or read into m_clusterBuffer; a device
+  // error shows its message box. *sectorsRead tells how much of it is good.
+  const uint8_t* ReadOneCluster(uint64_t lcn, uint64_t span, uint32_t* sectorsRead, bool throughList);
 
   CNtfsVolume* m_volume;
   uint32_t m_allocatedSize;
@@ -134,6 +134,7 @@ class CFileRecord {
   uint32_t m_depth;
   std::vector<std::pair<const uint8_t*, std::unique_ptr<ntfs::CClusterMap>>> m_clusterMaps;
   std::unique_ptr<CClusterWindow> m_window;
+  std::vector<uint8_t> m_clusterBuffer;
 };
 
 class CMftRecord : public CFileRecord {

@@ -90,7 +90,6 @@ bool CFileRecord::AddToCatalogue(uint32_t position, CFolderMap* folderMap, CTree
                                  CCriticalSection* catalogueLock, CMessageTarget* mainFrame,
                                  const CurrentItem* currentItem) {
   if (folderMap == nullptr) return true;
-  CFolderEntry* mapped = folderMap->Find(position);
   const bool deleted = !IsInUse();
   uint64_t size = 0;
   const bool dataFound = GetAttributeSize(kAttrData, nullptr, 0, &size) && HasUnnamedData();
@@ -115,6 +114,9 @@ bool CFileRecord::AddToCatalogue(uint32_t position, CFolderMap* folderMap, CTree
   if (facts.creation == 0) facts.creation = facts.nameCreation;
   if (facts.modification == 0) facts.modification = facts.nameModification;
   const bool directory = (facts.nameFlags & kFnFlagDirectory) != 0;
+  // Only a directory can be a placeholder already in the map; the map of the
+  // moment before the parent lookup is the one that counts.
+  CFolderEntry* mapped = directory ? folderMap->Find(position) : nullptr;
   const TreeItem current = currentItem != nullptr ? currentItem->load() : 0;
 
   CFolderEntry* parentFolder = nullptr;

@@ -33,14 +33,30 @@ int Convert(const std::string& to, const std::string& from, const char* in, size
             int outSize) {
   if (outSize <= 0) return 0;
   if (inBytes == 0) return 0;
-  iconv_t cd = iconv_open(to.c_str(), from.c_str());
+  // One descriptor per thread and direction, reset before each use: opening
+  // one per name would cost more than the NTFS scan's reading of the MFT.
+  struct CachedDescriptor {
+    std::string to, from;
+    iconv_t cd = reinterpret_cast<iconv_t>(-1);
+    ~CachedDescriptor() {
+      if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
+    }
+  };
+  thread_local CachedDescriptor cached;
+  if (cached.cd == reinterpret_cast<iconv_t>(-1) || cached.to != to || cached.from != from) {
+    if (cached.cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cached.cd);
+    cached.cd = iconv_open(to.c_str(), from.c_str());
+    cached.to = to;
+    cached.from = from;
+  }
+  iconv_t cd = cached.cd;
   if (cd == reinterpret_cast<iconv_t>(-1)) return 0;
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
   char* inPtr = const_cast<char*>(in);
   char* outPtr = out;
   size_t outLeft = static_cast<size_t>(outSize);
   const size_t rc = iconv(cd, &inPtr, &inBytes, &outPtr, &outLeft);
   const bool flushed = rc != static_cast<size_t>(-1) && iconv(cd, nullptr, nullptr, &outPtr, &outLeft) != static_cast<size_t>(-1);
-  iconv_close(cd);
   if (!flushed || inBytes != 0) return 0;
   return static_cast<int>(outPtr - out);
 }
