@@ -50,15 +50,24 @@ echo "  ratio restavo/fls:          $(ratio "$SECONDS_restavo_list" "$SECONDS_fl
 
 record=$(cat "$one.inode")
 # The file's first cluster and length, for dd of exactly its bytes.
-cluster_bytes=$(fsstat "$one" | awk '/^Cluster Size:/ {print $3; exit}')
-first_cluster=$(istat "$one" "$record" | awk '/^Type: \$DATA/ {getline; print $1; exit}')
-size=$(istat "$one" "$record" | awk '/^Type: \$DATA/ {for (i = 1; i <= NF; i++) if ($i == "size:") print $(i + 1); exit}')
+# (awk reads to the end: an early exit would break the pipe under pipefail)
+cluster_bytes=$(fsstat "$one" | awk '/^Cluster Size:/ && !done {print $3; done = 1}')
+istat "$one" "$record" > "$scratch/istat"
+first_cluster=$(awk '/^Type: \$DATA/ && !done {getline; print $1; done = 1}' "$scratch/istat")
+size=$(awk '/^Type: \$DATA/ && !done {for (i = 1; i <= NF; i++) if ($i == "size:") print $(i + 1); done = 1}' "$scratch/istat")
 echo "extract of record $record ($size bytes from cluster $first_cluster) of $(basename "$one")"
 best restavo_extract /dev/null "$cli" extract "$one" "$record" "$scratch/restavo.out"
 best icat_r "$scratch/icat.out" icat -r "$one" "$record"
 best dd /dev/null dd if="$one" of="$scratch/dd.out" bs=64k iflag=skip_bytes,count_bytes \
   skip=$((first_cluster * cluster_bytes)) count="$size" status=none
-cmp -s "$scratch/restavo.out" "$scratch/dd.out" && echo "  restavo's output equals dd's bytes" ||
-  echo "  WARNING: restavo's output differs from dd's bytes (file fragmented?)"
+# dd reads as many bytes from the file's first cluster on; the file may lie
+# in more than one fragment, so the check of restavo's bytes is the source's hash.
+if [ -f "$dir/big-src.bin.sha256" ]; then
+  if [ "$(sha256sum < "$scratch/restavo.out" | cut -c1-64)" = "$(cut -c1-64 "$dir/big-src.bin.sha256")" ]; then
+    echo "  restavo's output has the source's SHA-256"
+  else
+    echo "  WARNING: restavo's output differs from the source"
+  fi
+fi
 echo "  ratio restavo/dd:     $(ratio "$SECONDS_restavo_extract" "$SECONDS_dd")  (goal <= 1.2)"
 echo "  ratio restavo/icat_r: $(ratio "$SECONDS_restavo_extract" "$SECONDS_icat_r")"
