@@ -64,8 +64,9 @@ class CFileRecord {
   bool CopyStream(const char* target, uint64_t size, const uint8_t* attribute, const uint8_t* name,
                   uint32_t nameLength, CRecoverJob* job);
 
-  // Whether an unnamed $DATA exists here or, through the list, in an extension record.
-  bool HasUnnamedData() const;
+  // Whether GetAttributeSize($DATA, no name) finds an attribute: any $DATA
+  // here (the first, whatever its name), or an unnamed one through the list.
+  bool HasDataForSize() const;
   // Bytes from the start of the unnamed attribute `type` up to the end of its
   // last cluster on disk, over every extent here and in the extension records.
   uint64_t MappedBytes(uint32_t type);

@@ -92,7 +92,7 @@ bool CFileRecord::AddToCatalogue(uint32_t position, CFolderMap* folderMap, CTree
   if (folderMap == nullptr) return true;
   const bool deleted = !IsInUse();
   uint64_t size = 0;
-  const bool dataFound = GetAttributeSize(kAttrData, nullptr, 0, &size) && HasUnnamedData();
+  const bool dataFound = GetAttributeSize(kAttrData, nullptr, 0, &size) && HasDataForSize();
 
   RecordFacts facts;
   WalkOutcome outcome = WalkNames(*this, &facts);

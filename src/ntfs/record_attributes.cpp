@@ -149,7 +149,7 @@ bool CFileRecord::LoadAttributeList() {
 
 namespace restavo {
 
-bool CFileRecord::HasUnnamedData() const {
+bool CFileRecord::HasDataForSize() const {
   if (FindAttribute(ntfs::kAttrData, nullptr, 0) != nullptr) return true;
   if (m_attrListState != kListLoaded) return false;
   ListEntry entry{};

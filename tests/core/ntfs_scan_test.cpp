@@ -249,6 +249,15 @@ TEST_F(NtfsScanTest, DamagedRecordsTable) {
        [&](std::vector<uint8_t>& im) { Put(im, AttributeAt(im, kRes, 0x30) + 0x10, 0x7FFFFFF0, 4); }, 0, "./nonresident.bin", "./resident.txt"},
       {"file name length beyond its value",
        [&](std::vector<uint8_t>& im) { im[AttributeAt(im, kRes, 0x30) + 0x18 + 0x40] = 0xFF; }, 0, "./nonresident.bin", "./resident.txt"},
+      {"only name in the DOS namespace: not catalogued",
+       [&](std::vector<uint8_t>& im) { im[AttributeAt(im, kRes, 0x30) + 0x18 + 0x41] = 2; }, 0, "./nonresident.bin",
+       "./resident.txt"},
+      {"only name with flag 0x40: not catalogued",
+       [&](std::vector<uint8_t>& im) { im[AttributeAt(im, kRes, 0x30) + 0x18 + 0x38] |= 0x40; }, 0, "./nonresident.bin",
+       "./resident.txt"},
+      {"a directory flag makes the record a folder",
+       [&](std::vector<uint8_t>& im) { im[AttributeAt(im, kRes, 0x30) + 0x18 + 0x3B] |= 0x10; }, 0, "./resident.txt/ [1] #64",
+       "./resident.txt 300"},
       {"data attribute name beyond the attribute: size from the file name",
        [&](std::vector<uint8_t>& im) {
          const size_t a = AttributeAt(im, kNon, 0x80);

@@ -106,6 +106,23 @@ TEST_F(NtfsVolumeTest, UnreadableRecordZeroShowsItsBoxOnce) {
   EXPECT_EQ(prompt.m_messages[0].substr(0, 32), "File record read error: 85670b08");
 }
 
+// With 4096-byte sectors the update sequence still counts 512-byte pieces:
+// every piece's last two bytes come back from the array.
+TEST_F(NtfsVolumeTest, UpdateSequenceRepairsEveryPieceOfLargeSectorRecords) {
+  const std::vector<uint8_t> image = LoadImage("ntfs-4k");
+  ASSERT_TRUE(OpenImage(image));
+  const size_t onDisk = static_cast<size_t>(Le(&image[48], 8) * 4096);
+  const uint8_t* disk = &image[onDisk];
+  const size_t usa = static_cast<size_t>(Le(disk + 4, 2));
+  ASSERT_EQ(Le(disk + 6, 2), 9u);
+  const uint8_t* repaired = m_volume.MftRecord().Buffer();
+  for (size_t piece = 1; piece <= 8; ++piece) {
+    SCOPED_TRACE(piece);
+    EXPECT_EQ(Le(disk + piece * 512 - 2, 2), Le(disk + usa, 2));  // on disk: the sequence number
+    EXPECT_EQ(Le(repaired + piece * 512 - 2, 2), Le(disk + usa + 2 * piece, 2));
+  }
+}
+
 TEST_F(NtfsVolumeTest, RecordReadsThroughTheMft) {
   ASSERT_TRUE(OpenImage(LoadImage("ntfs-small")));
   CMftRecord& mft = m_volume.MftRecord();
