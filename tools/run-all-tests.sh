@@ -86,7 +86,9 @@ run_native_tree() {
   fi
   run_logged "$logs/$name-unit.log" 3600 "$tree/tests/restavo_tests"
   count_gtest "$logs/$name-unit.log" "$run_status"
-  if (cd "$tree" && ctest -N -E '^unit$' | grep -q 'Test *#'); then
+  local listed
+  listed=$(cd "$tree" && ctest -N -E '^unit$')
+  if grep -q 'Test *#' <<<"$listed"; then
     run_logged "$logs/$name-scripts.log" 3600 ctest --test-dir "$tree" -E '^unit$' --output-on-failure \
       -j "$(nproc)" --timeout 600
     count_ctest "$logs/$name-scripts.log" "$run_status"
