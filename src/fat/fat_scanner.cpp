@@ -158,12 +158,17 @@ bool CFatScanner::WalkDirectory(uint32_t firstCluster, bool deleted, TreeItem it
   if (std::find(m_clusterStack.begin(), m_clusterStack.end(), firstCluster) != m_clusterStack.end()) return true;
   if (++m_walks[firstCluster] > kMaxWalksPerCluster) return true;
 
-  std::vector<uint8_t> buffer;
-  try {
-    buffer.resize(m_volume->BytesPerCluster());
-  } catch (const std::bad_alloc&) {
-    return false;
+  // One cluster buffer serves every nesting level: a buffer's entries are all
+  // taken before its subdirectories are walked, and the walk reads its next
+  // cluster only after they are done.
+  if (m_clusterBuffer.empty()) {
+    try {
+      m_clusterBuffer.resize(m_volume->BytesPerCluster());
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
   }
+  std::vector<uint8_t>& buffer = m_clusterBuffer;
   // Kept off the stack: walks nest up to 1024 deep on a worker thread's stack.
   std::unique_ptr<CFatNameAccumulator> accumulator(new (std::nothrow) CFatNameAccumulator());
   if (accumulator == nullptr) return false;

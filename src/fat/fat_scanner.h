@@ -70,6 +70,7 @@ class CFatScanner {
   };
   StampSlot m_stamps[256];
   char m_longName[1024];
+  std::vector<uint8_t> m_clusterBuffer;
   bool m_expandedOnce;
   uint32_t m_repaintCounter;
 };
