@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -117,6 +119,54 @@ TEST_F(NtfsRecoverTest, ProgressIsAnnouncedAndAdvancedPerBlock) {
   EXPECT_EQ(progress.Count(PBM_SETPOS), 0u);
   EXPECT_EQ(progress.Count(PBM_SETRANGE32), 1u);
   EXPECT_TRUE(FileExists(out));
+}
+
+// Stops the copy once `blocks` block positions have come.
+class CStopAfterBlocks : public CMessageTarget {
+ public:
+  CStopAfterBlocks(StopFlag* stop, size_t blocks) : m_stop(stop), m_blocks(blocks) {}
+  LRESULT Send(UINT message, WPARAM wParam, LPARAM lParam) override {
+    m_sent.push_back(SentMessage{message, wParam, lParam});
+    if (message == PBM_SETPOS && --m_blocks == 0) m_stop->store(true);
+    return 0;
+  }
+  StopFlag* m_stop;
+  size_t m_blocks;
+  std::vector<SentMessage> m_sent;
+};
+
+// A stream above 0x0FFFFFFF bytes is announced and advanced shifted right by 8.
+// (A sparse run of 2^19 + 1 clusters stands for 256 MiB and one byte.)
+TEST_F(NtfsRecoverTest, LargeStreamProgressIsScaled) {
+  std::vector<uint8_t> image = LoadImage("ntfs-small");
+  ASSERT_TRUE(OpenFixture("ntfs-small"));
+  const uint64_t reference = FindRecordByName(m_volume, "sparse.bin");
+  const size_t record = static_cast<size_t>(Le(&image[48], 8) * 512 + reference);
+  size_t attribute = record + static_cast<size_t>(Le(&image[record + 0x14], 2));
+  while (Le(&image[attribute], 4) != 0x80) attribute += static_cast<size_t>(Le(&image[attribute + 4], 4));
+  const size_t runs = attribute + static_cast<size_t>(Le(&image[attribute + 0x20], 2));
+  const uint8_t sparseRun[] = {0x04, 0x01, 0x00, 0x08, 0x00, 0x00};
+  std::copy(std::begin(sparseRun), std::end(sparseRun), image.begin() + static_cast<long>(runs));
+  for (int i = 0; i < 8; ++i) {
+    image[attribute + 0x18 + i] = static_cast<uint8_t>(0x80000ull >> (8 * i));       // last VCN
+    image[attribute + 0x30 + i] = static_cast<uint8_t>(268435457ull >> (8 * i));    // real size
+  }
+  MountImage('N', "ntfs-recover-image", image);
+  ASSERT_TRUE(m_volume.Open('N'));
+  StopFlag stop{false};
+  CStopAfterBlocks progress(&stop, 3);
+  CRecoverJob job;
+  job.m_pStop = &stop;
+  job.m_pProgress = &progress;
+  std::string out;
+  ASSERT_TRUE(RecoverNamed("sparse.bin", false, &out, &job, "large.bin"));
+  ASSERT_EQ(progress.m_sent.size(), 4u);
+  EXPECT_EQ(progress.m_sent[0].message, static_cast<UINT>(PBM_SETRANGE32));
+  EXPECT_EQ(progress.m_sent[0].lParam, 1048576);
+  for (size_t i = 1; i <= 3; ++i) EXPECT_EQ(progress.m_sent[i].wParam, 256u * i) << i;
+  const std::vector<uint8_t> bytes = ReadBytes(out);
+  EXPECT_EQ(bytes.size(), 3u * 65536);
+  EXPECT_TRUE(std::all_of(bytes.begin(), bytes.end(), [](uint8_t b) { return b == 0; }));
 }
 
 TEST_F(NtfsRecoverTest, StopBeforeTheFirstBlockLeavesAnEmptyFile) {
