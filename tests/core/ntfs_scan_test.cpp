@@ -314,6 +314,43 @@ TEST_F(NtfsScanTest, DamagedRecordsTable) {
   }
 }
 
+// Two records whose attribute lists name each other as extension: each read
+// would load the other again without end.
+TEST_F(NtfsScanTest, AttributeListsNamingEachOtherEndTheirLoading) {
+  std::vector<uint8_t> image = LoadImage("ntfs-small");
+  const uint32_t first = 115, second = 116;  // records of the deleted folder branch
+  for (uint32_t self : {first, second}) {
+    const uint32_t other = self == first ? second : first;
+    const size_t at = RecordAt(image, self);
+    std::fill(image.begin() + static_cast<long>(at), image.begin() + static_cast<long>(at) + 1024, 0);
+    std::memcpy(&image[at], "FILE", 4);
+    Put(image, at + 0x04, 0x30, 2);   // update sequence array
+    Put(image, at + 0x06, 1, 2);      // nothing to repair
+    Put(image, at + 0x14, 0x38, 2);   // first attribute
+    Put(image, at + 0x16, 1, 2);      // in use
+    Put(image, at + 0x18, 0x38 + 0x38 + 8, 4);
+    Put(image, at + 0x1C, 1024, 4);
+    Put(image, at + 0x2C, self, 4);
+    const size_t list = at + 0x38;    // resident $ATTRIBUTE_LIST with one entry
+    Put(image, list, 0x20, 4);
+    Put(image, list + 4, 0x38, 4);
+    Put(image, list + 0x10, 0x20, 4);
+    Put(image, list + 0x14, 0x18, 2);
+    const size_t entry = list + 0x18;
+    Put(image, entry, 0x30, 4);
+    Put(image, entry + 4, 0x20, 2);
+    Put(image, entry + 0x10, other, 6);
+    Put(image, list + 0x38, 0xFFFFFFFF, 4);
+  }
+  ASSERT_TRUE(OpenImage(image));
+  ScannedCatalogue catalogue;
+  catalogue.Scan(m_volume);
+  EXPECT_EQ(catalogue.result, 0u);
+  const std::string listing = catalogue.Listing();
+  EXPECT_NE(listing.find("./later/child.bin 2500"), std::string::npos) << listing;
+  EXPECT_EQ(listing.find("#115\n"), std::string::npos);
+}
+
 TEST_F(NtfsScanTest, UnreadableRecordShowsTheMftBoxAndEndsTheWalk) {
   std::vector<uint8_t> image = LoadImage("ntfs-small");
   const size_t cut = RecordAt(image, 100);
