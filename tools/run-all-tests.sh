@@ -57,8 +57,8 @@ count_gtest() {
 count_ctest() {
   local log=$1 status=$2 passed failed skipped
   passed=$(grep -cE 'Test +#[0-9]+: .* Passed ' "$log")
-  skipped=$(grep -cE 'Test +#[0-9]+: .* \*\*\*Skipped ' "$log")
-  failed=$(grep -E 'Test +#[0-9]+: ' "$log" | grep -vcE ' Passed | \*\*\*Skipped ')
+  skipped=$(grep -cE 'Test +#[0-9]+: .*\*\*\*Skipped ' "$log")
+  failed=$(grep -E 'Test +#[0-9]+: ' "$log" | grep -vcE ' Passed |\*\*\*Skipped ')
   if [ "$status" -ne 0 ] && [ "$failed" -eq 0 ]; then
     echo "!! ctest ended with status $status"
     failed=1
