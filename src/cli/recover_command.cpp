@@ -15,18 +15,12 @@
 #include "cli/recover_progress.h"
 #include "cli/recover_prompt.h"
 #include "cli/recover_volume_guard.h"
+#include "cli/terminal.h"
 #include "operations/recover_job.h"
 #include "output/file_system_helpers.h"
 #include "output/output_path.h"
 #include "platform/text_codec.h"
 
-#ifdef _WIN32
-#include <io.h>
-#define RESTAVO_ISATTY _isatty
-#else
-#include <unistd.h>
-#define RESTAVO_ISATTY isatty
-#endif
 
 namespace restavo {
 namespace cli {
@@ -217,7 +211,7 @@ int RunRecover(const Arguments& args) {
 
   CCliPrompt prompt(parsed.Has("--overwrite"), damaged);
   CPromptScope promptScope(&prompt);
-  CTerminalProgress progress(RESTAVO_ISATTY(2) != 0);
+  CTerminalProgress progress(StderrIsTerminal());
   prompt.SetProgress(&progress);
   CInterruptScope interruptScope;
   g_stop.store(false);

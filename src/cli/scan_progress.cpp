@@ -3,13 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#ifdef _WIN32
-#include <io.h>
-#define RESTAVO_ISATTY _isatty
-#else
-#include <unistd.h>
-#define RESTAVO_ISATTY isatty
-#endif
+#include "cli/terminal.h"
 
 namespace restavo {
 namespace cli {
@@ -20,7 +14,7 @@ constexpr int kBarWidth = 40;
 
 CScanProgressBar::CScanProgressBar(const char* label)
     : m_label(label),
-      m_enabled(RESTAVO_ISATTY(2) != 0),
+      m_enabled(StderrIsTerminal()),
       m_drawn(false),
       m_low(0),
       m_high(100),
