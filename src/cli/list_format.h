@@ -5,6 +5,8 @@
 // Names are printed as UTF-8.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -16,6 +18,24 @@ namespace restavo {
 namespace cli {
 
 extern const char kListHeader[];
+
+// Room for the longest time text: FILETIMEs reach into five-digit years.
+constexpr size_t kFileTimeTextMax = 20;
+
+// Formats FILETIMEs without the C library; listings print 100,000s of them.
+// It keeps the date text of the last day it formatted, as times in a listing
+// often fall on few days.
+class CFileTimeFormatter {
+ public:
+  // Writes the text (no terminator) to `out`, which holds kFileTimeTextMax
+  // bytes, and returns its length; 0 for a time of 0.
+  size_t Format(const FILETIME& time, char* out);
+
+ private:
+  uint64_t m_day = UINT64_MAX;  // days since 1601-01-01 of m_date
+  char m_date[12] = {};         // "YYYY-MM-DD " or "YYYYY-MM-DD "
+  size_t m_dateLength = 0;
+};
 
 // A FILETIME as UTC "YYYY-MM-DD HH:MM:SS"; empty for 0.
 std::string FormatFileTime(const FILETIME& time);

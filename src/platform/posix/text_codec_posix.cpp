@@ -1,7 +1,9 @@
 // Text conversion natively, with iconv. The catalogue's code page is settable
 // (UTF-8 for the CLI, 936 in tests); FAT short names arrive in the OEM code page.
 #include <iconv.h>
+#include <strings.h>
 
+#include <atomic>
 #include <cerrno>
 #include <mutex>
 #include <vector>
@@ -20,6 +22,56 @@ std::string g_oemCodePage = "CP936";
 std::string CatalogueCodePage() {
   std::lock_guard<std::mutex> hold(g_codePageLock);
   return g_catalogueCodePage;
+}
+
+// What the catalogue code page is, readable without the lock: names are
+// converted once per MFT record, and most need no iconv.
+enum CatalogueKind { kCatalogueUtf8, kCatalogueAsciiSuperset, kCatalogueOther };
+std::atomic<int> g_catalogueKind{kCatalogueUtf8};
+
+CatalogueKind KindOf(const std::string& name) {
+  if (strcasecmp(name.c_str(), "UTF-8") == 0 || strcasecmp(name.c_str(), "UTF8") == 0) return kCatalogueUtf8;
+  if (strcasecmp(name.c_str(), "CP936") == 0 || strcasecmp(name.c_str(), "GBK") == 0) return kCatalogueAsciiSuperset;
+  return kCatalogueOther;
+}
+
+// UTF-16 to UTF-8 as iconv converts it: all or nothing, an unpaired surrogate
+// or a full buffer is a failure (0).
+int WideToUtf8(const uint16_t* text, int length, char* out, int outSize) {
+  int used = 0;
+  for (int i = 0; i < length; ++i) {
+    uint32_t code = text[i];
+    if (code >= 0xD800 && code < 0xE000) {
+      if (code >= 0xDC00 || i + 1 == length || text[i + 1] < 0xDC00 || text[i + 1] >= 0xE000) return 0;
+      code = 0x10000 + ((code - 0xD800) << 10) + (text[i + 1] - 0xDC00u);
+      ++i;
+    }
+    const int need = code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
+    if (need > outSize - used) return 0;
+    char* o = out + used;
+    switch (need) {
+      case 1:
+        o[0] = static_cast<char>(code);
+        break;
+      case 2:
+        o[0] = static_cast<char>(0xC0 | (code >> 6));
+        o[1] = static_cast<char>(0x80 | (code & 0x3F));
+        break;
+      case 3:
+        o[0] = static_cast<char>(0xE0 | (code >> 12));
+        o[1] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        o[2] = static_cast<char>(0x80 | (code & 0x3F));
+        break;
+      default:
+        o[0] = static_cast<char>(0xF0 | (code >> 18));
+        o[1] = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        o[2] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        o[3] = static_cast<char>(0x80 | (code & 0x3F));
+        break;
+    }
+    used += need;
+  }
+  return used;
 }
 
 std::string OemCodePage() {
@@ -71,7 +123,18 @@ std::string ConvertString(const std::string& to, const std::string& from, const 
 }  // namespace
 
 int WideToCatalogue(const uint16_t* text, int length, char* out, int outSize) {
-  if (text == nullptr || length <= 0) return 0;
+  if (text == nullptr || length <= 0 || outSize <= 0) return 0;
+  const int kind = g_catalogueKind.load(std::memory_order_relaxed);
+  if (kind == kCatalogueUtf8) return WideToUtf8(text, length, out, outSize);
+  if (kind == kCatalogueAsciiSuperset) {
+    int i = 0;
+    while (i < length && text[i] < 0x80) ++i;
+    if (i == length) {  // ASCII is itself there
+      if (length > outSize) return 0;
+      for (i = 0; i < length; ++i) out[i] = static_cast<char>(text[i]);
+      return length;
+    }
+  }
   // UTF-16LE bytes, whatever the host order.
   std::vector<char> bytes(static_cast<size_t>(length) * 2);
   for (int i = 0; i < length; ++i) {
@@ -91,13 +154,20 @@ int OemToCatalogue(const char* bytes, int length, char* out, int outSize) {
   return length;
 }
 
-std::string CatalogueToUtf8(const std::string& text) { return ConvertString("UTF-8", CatalogueCodePage(), text); }
+std::string CatalogueToUtf8(const std::string& text) {
+  if (g_catalogueKind.load(std::memory_order_relaxed) == kCatalogueUtf8) return text;
+  return ConvertString("UTF-8", CatalogueCodePage(), text);
+}
 
-std::string Utf8ToCatalogue(const std::string& text) { return ConvertString(CatalogueCodePage(), "UTF-8", text); }
+std::string Utf8ToCatalogue(const std::string& text) {
+  if (g_catalogueKind.load(std::memory_order_relaxed) == kCatalogueUtf8) return text;
+  return ConvertString(CatalogueCodePage(), "UTF-8", text);
+}
 
 void SetCatalogueCodePage(const std::string& name) {
   std::lock_guard<std::mutex> hold(g_codePageLock);
   g_catalogueCodePage = name;
+  g_catalogueKind.store(KindOf(name), std::memory_order_relaxed);
 }
 
 void SetOemCodePage(const std::string& name) {
