@@ -5,6 +5,7 @@
 
 #include "cli/commands.h"
 #include "cli/stderr_prompt.h"
+#include "platform/local_time.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, argc < 2 ? stderr : stdout);
     return argc < 2 ? 2 : 0;
   }
+  restavo::platform::SettleLocalTimeZone();
   // Message boxes of the engines become lines on stderr; the run goes on.
   InstallStderrPrompt();
   const std::string command = argv[1];

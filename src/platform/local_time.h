@@ -23,6 +23,12 @@ struct LocalDateTime {
 // 31 February, second 60, ...), as SystemTimeToFileTime refuses it.
 bool LocalTimeToUtcFileTime(const LocalDateTime& local, FILETIME* utc);
 
+// Makes the time zone one read for the whole run. Natively, with TZ unset,
+// the C library checks /etc/localtime again on every conversion (a file
+// status call per time stamp, most of a FAT scan's time): this names that
+// file in TZ, so it is read once. Nothing changes when TZ is set, or on Windows.
+void SettleLocalTimeZone();
+
 // The current time as a UTC FILETIME.
 FILETIME CurrentUtcFileTime();
 

@@ -112,6 +112,14 @@ TEST(FatTimeTest, ZoneOffsetIsTakenOff) {
     EXPECT_EQ(Utc(FatTimeToFileTime(Date(2025, 7, 1), Time(12, 0, 0), 0)), z.utc);
   }
 }
+
+// The CLI settles the zone at start: a zone the user set must stay the one used.
+TEST(FatTimeTest, SettlingKeepsASetZone) {
+  CZone zone("XXX-1");
+  platform::SettleLocalTimeZone();
+  EXPECT_STREQ(std::getenv("TZ"), "XXX-1");
+  EXPECT_EQ(Utc(FatTimeToFileTime(Date(2025, 7, 1), Time(12, 0, 0), 0)), "2025-07-01 11:00:00");
+}
 #else
 TEST(FatTimeTest, ImpossibleStampsGiveTheTimeOfTheCall) {
   for (const TimeCase& c : kCases) {

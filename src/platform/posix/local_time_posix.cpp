@@ -1,4 +1,5 @@
 // Local time natively: validated like SystemTimeToFileTime, converted with mktime.
+#include <cstdlib>
 #include <ctime>
 #include <sys/time.h>
 
@@ -48,6 +49,12 @@ bool LocalTimeToUtcFileTime(const LocalDateTime& local, FILETIME* utc) {
   *utc = FromHundredNs(static_cast<int64_t>(seconds) * 10000000 + static_cast<int64_t>(local.milliseconds) * 10000 +
                        kUnixEpochIn100ns);
   return true;
+}
+
+void SettleLocalTimeZone() {
+  // ":" takes the rest as a zone file's path: the one an unset TZ means.
+  setenv("TZ", ":/etc/localtime", 0);
+  tzset();
 }
 
 FILETIME CurrentUtcFileTime() {

@@ -18,6 +18,8 @@ bool LocalTimeToUtcFileTime(const LocalDateTime& local, FILETIME* utc) {
   return LocalFileTimeToFileTime(&localTime, utc) != FALSE;
 }
 
+void SettleLocalTimeZone() {}
+
 FILETIME CurrentUtcFileTime() {
   FILETIME now;
   GetSystemTimeAsFileTime(&now);
