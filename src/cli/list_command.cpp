@@ -38,7 +38,13 @@ int RunList(const Arguments& args) {
   if (!ApplyCommonOptions(parsed, &forced, &error)) return UsageError(error);
   if (parsed.operands.size() != 1) return UsageError("list takes one SOURCE (try list --help)");
 
-  CCatalogueSession session;
+  // The catalogue of a big volume is 100,000s of small records, and the
+  // process ends once they are printed: freeing them one by one would take
+  // longer than writing the listing. The session is left to the system,
+  // reachable from here so that leak checkers do not report it.
+  static CCatalogueSession* leftToExit = nullptr;
+  leftToExit = new CCatalogueSession;
+  CCatalogueSession& session = *leftToExit;
   if (!session.Open(parsed.operands[0], forced, &error)) return UsageError(error);
   const uint32_t result = session.Scan();
   WriteListing(CollectFolderItems(session.Tree(), session.Folders()), parsed.Has("--deleted-only"), stdout);
