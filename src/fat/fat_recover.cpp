@@ -1,6 +1,7 @@
 // Recover: writes one catalogued file cluster by cluster. While the table still
 // links the file it follows the chain; once an entry reads 0 (the chain was
 // freed on deletion) it takes the next free cluster after the current one.
+#include <algorithm>
 #include <new>
 #include <string>
 #include <unordered_set>
@@ -32,12 +33,17 @@ const std::string& DoneText() {
   return text;
 }
 
-// The clusters a recovery has written: a bit per data cluster, and a set for
+// The clusters a recovery has written. Most files span a few clusters: those
+// are kept in a short list. Past that, a bit per data cluster, and a set for
 // numbers beyond the data area that a damaged table may still link.
 class CWrittenClusters {
  public:
-  explicit CWrittenClusters(uint32_t clusterCount) : m_clusterCount(clusterCount) {}
+  explicit CWrittenClusters(uint32_t clusterCount) : m_clusterCount(clusterCount), m_fewCount(0) {}
   void Mark(uint32_t cluster) {
+    if (m_fewCount < kFew) {
+      m_few[m_fewCount++] = cluster;
+      return;
+    }
     if (m_bits.empty()) {
       try {
         m_bits.assign(static_cast<size_t>(m_clusterCount) + 2, false);
@@ -55,15 +61,27 @@ class CWrittenClusters {
     }
   }
   bool Contains(uint32_t cluster) const {
+    for (uint32_t i = 0; i < m_fewCount; ++i)
+      if (m_few[i] == cluster) return true;
     if (cluster < m_bits.size()) return m_bits[cluster];
     return m_beyond.count(cluster) != 0;
   }
 
  private:
+  static constexpr uint32_t kFew = 16;
   uint32_t m_clusterCount;
+  uint32_t m_few[kFew];
+  uint32_t m_fewCount;
   std::vector<bool> m_bits;
   std::unordered_set<uint32_t> m_beyond;
 };
+
+// Reads and writes go in pieces of up to 256 KiB, or the file's size when it
+// is smaller: a 4 KiB file needs no 256 KiB buffers.
+uint32_t PieceBytes(uint32_t fileBytes, uint32_t clusterBytes) {
+  constexpr uint32_t kMaxPiece = 1u << 18;
+  return std::max<uint32_t>(std::min(fileBytes, kMaxPiece), std::max<uint32_t>(clusterBytes, 1));
+}
 
 }  // namespace
 
@@ -79,8 +97,9 @@ bool CFatVolume::Recover(uint32_t referenceLow, uint32_t referenceHigh, uint32_t
 
   platform::OutputFile file = platform::CreateOutputFile(outputPath);
   if (file == platform::kNoFile) return false;
-  CFatClusterReader reader(this, 1u << 18);
-  CFatOutputBuffer writer(file, 1u << 18);
+  const uint32_t pieceBytes = PieceBytes(sizeLow, m_bytesPerCluster);
+  CFatClusterReader reader(this, pieceBytes);
+  CFatOutputBuffer writer(file, pieceBytes);
   if (!reader.Allocate() || !writer.Allocate()) {
     platform::CloseOutput(file);
     return false;

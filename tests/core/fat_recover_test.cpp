@@ -167,6 +167,15 @@ TEST_F(FatRecoverTest, OutcomesOfChainsAndFreeRuns) {
     bool result;
     std::vector<uint32_t> clustersWritten;
   };
+  // 120 -> 121 -> ... -> 139 -> 137: the loop closes past the first few clusters.
+  std::vector<std::pair<uint32_t, uint32_t>> longLoop;
+  std::vector<uint32_t> longLoopClusters;
+  for (uint32_t c = 120; c < 139; ++c) longLoop.push_back({c, c + 1});
+  longLoop.push_back({139, 137});
+  for (uint32_t c = 120; c <= 139; ++c) longLoopClusters.push_back(c);
+  // 80 free clusters from 100: more than one 256 KiB read and write.
+  std::vector<uint32_t> longRunClusters;
+  for (uint32_t c = 100; c < 180; ++c) longRunClusters.push_back(c);
   const Case cases[] = {
       // Freed chain: 101 and 103 free, 102 in use by another file.
       {"free run skips a used cluster", {{102, 0xFFFF}}, 100, 10000, true, {100, 101, 103}},
@@ -177,6 +186,8 @@ TEST_F(FatRecoverTest, OutcomesOfChainsAndFreeRuns) {
       {"empty file", {}, 90, 0, true, {}},
       // A damaged table linking back: the clusters are not written again.
       {"chain looping back ends", {{110, 111}, {111, 110}}, 110, 100 * 4096, true, {110, 111}},
+      {"long chain looping back ends", longLoop, 120, 100 * 4096, true, longLoopClusters},
+      {"free run over several pieces", {}, 100, 80 * 4096 - 10, true, longRunClusters},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
