@@ -65,8 +65,21 @@ bool FillEntry(const std::string& folder, const char* name, FindEntry* entry) {
 
 // A symbolic link in place of an output file is never written through: it
 // could point anywhere, and recovery runs with the rights to write there.
+// Only a file that holds bytes is truncated: recovery creates each file empty
+// before it copies into it, and truncating (even to the same empty size)
+// makes ext4 write the file out when it is closed, a disk write per file.
 OutputFile CreateOutputFile(const char* path) {
-  return OpenWith(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW);
+  OutputFile file = OpenWith(path, O_WRONLY | O_CREAT | O_NOFOLLOW);
+  if (file == kNoFile) return kNoFile;
+  const int fd = static_cast<OpenFile*>(file)->fd;
+  struct stat info;
+  if (fstat(fd, &info) != 0 || (info.st_size != 0 && ftruncate(fd, 0) != 0)) {
+    Fail();
+    close(fd);
+    delete static_cast<OpenFile*>(file);
+    return kNoFile;
+  }
+  return file;
 }
 
 OutputFile OpenExistingForWrite(const char* path) { return OpenWith(path, O_WRONLY | O_NOFOLLOW); }
