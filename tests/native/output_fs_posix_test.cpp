@@ -78,6 +78,21 @@ TEST(OutputFsPosixTest, BackslashesSeparateAndAColonIsAnOrdinaryCharacter) {
   EXPECT_EQ(test::ReadText(root + "/sub/a.txt:stream"), "abc");
 }
 
+// Creating replaces what a file held, as CREATE_ALWAYS does; an empty file
+// stays empty.
+TEST(OutputFsPosixTest, CreatingEmptiesAnExistingFile) {
+  const std::string root = test::FreshDir("output_fs_posix_create");
+  for (const char* before : {"old bytes that must go", ""}) {
+    SCOPED_TRACE(before);
+    test::WriteText(root + "/f", before);
+    const platform::OutputFile file = platform::CreateOutputFile((root + "\\f").c_str());
+    ASSERT_NE(file, platform::kNoFile);
+    EXPECT_TRUE(platform::WriteOutput(file, "new", 3));
+    platform::CloseOutput(file);
+    EXPECT_EQ(test::ReadText(root + "/f"), "new");
+  }
+}
+
 TEST(OutputFsPosixTest, ListingStartsWithTheDotEntries) {
   const std::string root = test::FreshDir("output_fs_posix_find");
   test::WriteText(root + "/one", "1");
