@@ -19,6 +19,8 @@ const char kListHelp[] =
     "  kind  id  deleted  size  modified  created  path\n"
     "kind is d (folder) or f (file); id is the catalogue identifier that extract takes;\n"
     "times are UTC; path joins the folder tree's texts with \"/\" (the FAT root is \".\").\n"
+    "A control character in a name is written as \\xHH and a backslash as \\\\, so that\n"
+    "every entry stays on one line; recover takes paths in this form.\n"
     "\n"
     "Options:\n"
     "  --deleted-only     only deleted entries and the folders on the way to them\n";

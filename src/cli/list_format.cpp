@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "cli/listed_text.h"
 #include "platform/text_codec.h"
 
 namespace restavo {
@@ -53,6 +54,11 @@ bool IsAscii(const std::string& text) {
   for (const char c : text)
     if (static_cast<unsigned char>(c) >= 0x80) return false;
   return true;
+}
+
+// UTF-8 text as the listing shows it.
+std::string ListedForm(std::string utf8) {
+  return NeedsListingEscape(utf8) ? EscapeForListing(utf8) : utf8;
 }
 
 // Collects output and writes it in large blocks: listings run to 100,000s of
@@ -131,10 +137,13 @@ class CListingWriter {
   }
 
   void Name(const std::string& text) {
-    if (IsAscii(text))
+    if (!IsAscii(text)) {
+      m_writer.Append(ListedForm(platform::CatalogueToUtf8(text)));
+    } else if (NeedsListingEscape(text)) {
+      m_writer.Append(EscapeForListing(text));
+    } else {
       m_writer.Append(text);
-    else
-      m_writer.Append(platform::CatalogueToUtf8(text));
+    }
   }
 
   CBlockWriter& Raw() { return m_writer; }
@@ -207,7 +216,11 @@ void WriteListing(const std::vector<FolderItemPath>& items, bool deletedOnly, st
     if (!keep[i]) continue;
     const FolderItemPath& entry = items[i];
     const std::string& cataloguePath = paths.PathOf(i);
-    path = IsAscii(cataloguePath) ? cataloguePath : platform::CatalogueToUtf8(cataloguePath);
+    if (IsAscii(cataloguePath))
+      path = cataloguePath;
+    else
+      path = platform::CatalogueToUtf8(cataloguePath);
+    if (NeedsListingEscape(path)) path = EscapeForListing(path);
     if (entry.folder == nullptr) {
       // An item without a folder record: shown, but with nothing known about it.
       writer.Fields('d', entry.id, false, nullptr, nullptr);

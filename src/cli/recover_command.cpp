@@ -11,6 +11,7 @@
 #include "cli/catalogue_session.h"
 #include "cli/catalogue_walk.h"
 #include "cli/cli_arguments.h"
+#include "cli/listed_text.h"
 #include "cli/recover_folder.h"
 #include "cli/recover_progress.h"
 #include "cli/recover_prompt.h"
@@ -95,6 +96,15 @@ std::string ArgumentToCatalogue(const std::string& argument) {
 #endif
 }
 
+// A PATH as the listing prints it (UTF-8, escaped) in the catalogue's code page.
+std::string ListedPathToCatalogue(const std::string& argument) {
+#ifdef _WIN32
+  return platform::Utf8ToCatalogue(UnescapeListed(platform::CatalogueToUtf8(argument)));
+#else
+  return platform::Utf8ToCatalogue(UnescapeListed(argument));
+#endif
+}
+
 struct Target {
   std::string path;                     // as given
   const FolderItemPath* folder = nullptr;  // a folder item, or the file's folder
@@ -139,7 +149,7 @@ bool ResolveTargets(const std::vector<std::string>& paths, const std::vector<Fol
                     const std::string& source, std::vector<Target>* targets) {
   bool allFound = true;
   for (const std::string& given : paths) {
-    std::string path = ArgumentToCatalogue(given);
+    std::string path = ListedPathToCatalogue(given);
     while (path.size() > 1 && path.back() == '/') path.pop_back();
     Target target;
     target.path = given;

@@ -8,6 +8,7 @@
 #include "catalogue/folder_map.h"
 #include "cli/catalogue_walk.h"
 #include "cli/list_format.h"
+#include "cli/listed_text.h"
 #include "platform/memory/in_memory_tree.h"
 
 namespace restavo {
@@ -136,6 +137,41 @@ TEST_F(CliCatalogueTest, FindsFoldersAndFilesByPathAndId) {
   ASSERT_NE(byId.file, nullptr);
   EXPECT_EQ(byId.file->m_name, "live.doc");
   EXPECT_EQ(FindFileById(m_map, 10).file, nullptr);  // a folder's id
+}
+
+// A damaged volume's names must not split a listing line or forge one; the
+// listed path still finds the file.
+TEST_F(CliCatalogueTest, ControlCharactersAndBackslashesInNamesAreEscaped) {
+  CFolderEntry* odd = Add(50, true);
+  odd->InsertUnderParent("tab\there", true, m_map.Find(5), &m_tree, 0, nullptr);
+  odd->AddFile(51, 1, 0, "line\nf\t9\\x41\x7f", 1, 0, 0, 0, 0, 0, true);
+  m_items = CollectFolderItems(m_tree, m_map);
+  const std::string listing = Listing(true);
+  EXPECT_NE(listing.find("d\t50\t1\t\t\t\t./tab\\x09here\n"), std::string::npos) << listing;
+  const std::string listed = "./tab\\x09here/line\\x0Af\\x099\\\\x41\\x7F";
+  EXPECT_NE(listing.find("f\t51\t1\t1\t\t\t" + listed + "\n"), std::string::npos) << listing;
+  const FileMatch found = FindFileByPath(m_items, UnescapeListed(listed));
+  ASSERT_NE(found.file, nullptr);
+  EXPECT_EQ(found.file->m_id, 51u);
+}
+
+TEST(CliListedTextTest, EscapingIsUndoneAndStrayBackslashesStand) {
+  std::string everyByte;
+  for (int c = 1; c < 256; ++c) everyByte += static_cast<char>(c);
+  EXPECT_EQ(UnescapeListed(EscapeForListing(everyByte)), everyByte);
+  EXPECT_FALSE(NeedsListingEscape("plain name.txt"));
+  EXPECT_FALSE(NeedsListingEscape("\xe4\xb8\xad\xe6\x96\x87"));  // UTF-8 is not escaped
+  const struct {
+    const char* listed;
+    const char* meant;
+  } cases[] = {
+      {"a\\b", "a\\b"},      // no x or backslash after it
+      {"a\\x4", "a\\x4"},    // too short
+      {"a\\xZZ", "a\\xZZ"},  // not hex
+      {"a\\", "a\\"},        // at the end
+      {"\\x4a\\x4A", "JJ"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(UnescapeListed(c.listed), c.meant) << c.listed;
 }
 
 TEST(CliWalkTest, DeepTreesAreWalkedWithoutRecursion) {

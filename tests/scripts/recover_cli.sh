@@ -102,5 +102,18 @@ expect_status 0 "$cli" recover --help
 grep -q "modification" "$work/out" || fail "--help does not tell which times are restored"
 
 [ "$(md5sum <"$img")" = "$before" ] || fail "the image was written to"
+
+# A line break in a long name (a damaged directory): list escapes it and
+# recover takes the escaped path.
+odd=$work/odd.img
+mkfs.fat -C "$odd" 2048 >/dev/null
+mcopy -m -i "$odd" "$work/hello.txt" "::/aXb long name.txt"
+at=$(LC_ALL=C grep -obUaP 'a\x00X\x00b\x00' "$odd" | head -1 | cut -d: -f1)
+printf '\n' | dd of="$odd" bs=1 seek=$((at + 2)) conv=notrunc status=none
+expect_status 0 "$cli" list "$odd"
+[ "$(tail -1 "$work/out" | cut -f7)" = './a\x0Ab long name.txt' ] || fail "listed as: $(tail -1 "$work/out")"
+[ "$(wc -l <"$work/out")" -eq 3 ] || fail "the name split its line"
+expect_status 0 "$cli" recover --out "$work/odd" "$odd" './a\x0Ab long name.txt'
+[ "$(find "$work/odd" -type f | wc -l)" -eq 1 ] || fail "the escaped path recovered nothing"
 [ "$failures" -eq 0 ] || { echo "$failures failure(s)"; exit 1; }
 echo "ok"
