@@ -13,8 +13,10 @@
 namespace restavo {
 namespace platform {
 
-// UTF-16 to the catalogue's code page, without a default character and without a
-// terminator. Returns the bytes written, 0 on failure (including a full buffer).
+// UTF-16 to the catalogue's code page, without a terminator; what the code
+// page cannot hold, an unpaired surrogate included, becomes "?" (the system's
+// default character, as WideCharToMultiByte without one of its own gives it).
+// Returns the bytes written, 0 on failure (a full buffer).
 int WideToCatalogue(const uint16_t* text, int length, char* out, int outSize);
 
 // The bytes of an 8.3 name (stored in the volume's OEM code page) as catalogue

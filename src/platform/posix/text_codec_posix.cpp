@@ -35,16 +35,20 @@ CatalogueKind KindOf(const std::string& name) {
   return kCatalogueOther;
 }
 
-// UTF-16 to UTF-8 as iconv converts it: all or nothing, an unpaired surrogate
-// or a full buffer is a failure (0).
+// UTF-16 to UTF-8. An unpaired surrogate becomes "?", as WideCharToMultiByte
+// puts the system's default character for what it cannot convert; a full
+// buffer is a failure (0).
 int WideToUtf8(const uint16_t* text, int length, char* out, int outSize) {
   int used = 0;
   for (int i = 0; i < length; ++i) {
     uint32_t code = text[i];
     if (code >= 0xD800 && code < 0xE000) {
-      if (code >= 0xDC00 || i + 1 == length || text[i + 1] < 0xDC00 || text[i + 1] >= 0xE000) return 0;
-      code = 0x10000 + ((code - 0xD800) << 10) + (text[i + 1] - 0xDC00u);
-      ++i;
+      if (code >= 0xDC00 || i + 1 == length || text[i + 1] < 0xDC00 || text[i + 1] >= 0xE000) {
+        code = '?';
+      } else {
+        code = 0x10000 + ((code - 0xD800) << 10) + (text[i + 1] - 0xDC00u);
+        ++i;
+      }
     }
     const int need = code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
     if (need > outSize - used) return 0;
@@ -79,10 +83,12 @@ std::string OemCodePage() {
   return g_oemCodePage;
 }
 
-// Converts all of `in` or nothing: like WideCharToMultiByte without a default
-// character, an unconvertible input or a full buffer is a failure (0).
+// Converts all of `in` or nothing: an unconvertible input or a full buffer is
+// a failure (0). With `utf16Fallback` (the input is UTF-16LE) a unit that
+// cannot be converted, or an unpaired surrogate, becomes "?" instead, as
+// WideCharToMultiByte puts the system's default character.
 int Convert(const std::string& to, const std::string& from, const char* in, size_t inBytes, char* out,
-            int outSize) {
+            int outSize, bool utf16Fallback = false) {
   if (outSize <= 0) return 0;
   if (inBytes == 0) return 0;
   // One descriptor per thread and direction, reset before each use: opening
@@ -107,9 +113,24 @@ int Convert(const std::string& to, const std::string& from, const char* in, size
   char* inPtr = const_cast<char*>(in);
   char* outPtr = out;
   size_t outLeft = static_cast<size_t>(outSize);
-  const size_t rc = iconv(cd, &inPtr, &inBytes, &outPtr, &outLeft);
-  const bool flushed = rc != static_cast<size_t>(-1) && iconv(cd, nullptr, nullptr, &outPtr, &outLeft) != static_cast<size_t>(-1);
-  if (!flushed || inBytes != 0) return 0;
+  for (;;) {
+    if (iconv(cd, &inPtr, &inBytes, &outPtr, &outLeft) != static_cast<size_t>(-1)) break;
+    // EILSEQ or EINVAL (a high surrogate at the end) at inPtr: one unit, or a
+    // whole surrogate pair the target lacks, becomes "?".
+    if (!utf16Fallback || (errno != EILSEQ && errno != EINVAL) || inBytes < 2 || outLeft == 0) return 0;
+    const auto unit = [&](size_t at) {
+      return static_cast<uint16_t>(static_cast<unsigned char>(inPtr[at]) | static_cast<unsigned char>(inPtr[at + 1]) << 8);
+    };
+    const uint16_t first = unit(0);
+    const bool pair = first >= 0xD800 && first < 0xDC00 && inBytes >= 4 && unit(2) >= 0xDC00 && unit(2) < 0xE000;
+    const size_t skip = pair ? 4 : 2;
+    *outPtr++ = '?';
+    --outLeft;
+    inPtr += skip;
+    inBytes -= skip;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  }
+  if (iconv(cd, nullptr, nullptr, &outPtr, &outLeft) == static_cast<size_t>(-1) || inBytes != 0) return 0;
   return static_cast<int>(outPtr - out);
 }
 
@@ -141,7 +162,7 @@ int WideToCatalogue(const uint16_t* text, int length, char* out, int outSize) {
     bytes[2 * i] = static_cast<char>(text[i] & 0xFF);
     bytes[2 * i + 1] = static_cast<char>(text[i] >> 8);
   }
-  return Convert(CatalogueCodePage(), "UTF-16LE", bytes.data(), bytes.size(), out, outSize);
+  return Convert(CatalogueCodePage(), "UTF-16LE", bytes.data(), bytes.size(), out, outSize, true);
 }
 
 int OemToCatalogue(const char* bytes, int length, char* out, int outSize) {
