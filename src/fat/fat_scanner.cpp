@@ -180,6 +180,7 @@ bool CFatScanner::WalkDirectory(uint32_t firstCluster, bool deleted, TreeItem it
   for (;;) {
     if (Stopped()) break;
     if (!chain.Visit(cluster)) break;  // the chain loops back: its clusters were scanned already
+    if (cluster != firstCluster && ++m_chainReads[cluster] > kMaxWalksPerCluster) break;
     uint32_t error = 0;
     if (!m_volume->ReadCluster(m_volume->ClusterToSector(cluster), buffer.data(), &error)) break;
     if (!ScanEntries(buffer.data(), static_cast<uint32_t>(buffer.size()), accumulator.get(), deleted, item, folder))

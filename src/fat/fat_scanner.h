@@ -26,9 +26,13 @@ class CFatScanner {
 
   // At most this many nested directories are walked.
   static constexpr uint32_t kMaxDepth = 1024;
-  // A directory's first cluster is walked at most this often in one scan:
-  // entries of a hostile volume pointing at one directory from many places
-  // would otherwise multiply the walk without end.
+  // A directory's first cluster is walked at most this often in one scan, and
+  // a cluster reached further along a chain is read at most this often again:
+  // entries of a hostile volume pointing at one directory from many places, or
+  // at each cluster of one long chain, would otherwise multiply the reads (and
+  // the entries catalogued) without end. So the work stays linear in the
+  // volume's size, while a few deleted folders sharing a reused cluster each
+  // still show what it holds.
   static constexpr uint32_t kMaxWalksPerCluster = 8;
 
  private:
@@ -63,6 +67,7 @@ class CFatScanner {
   CMessageTarget* m_progress;
   std::vector<uint32_t> m_clusterStack;
   std::unordered_map<uint32_t, uint32_t> m_walks;
+  std::unordered_map<uint32_t, uint32_t> m_chainReads;
   struct StampSlot {
     uint32_t key;  // date << 16 | time; 0 is never stored (date 0 is invalid)
     bool extraSecond;

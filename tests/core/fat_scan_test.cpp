@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "core/fat_test_support.h"
+#include "fat/fat_scanner.h"
 #include "platform/result_codes.h"
 #include "platform/text_codec.h"
 
@@ -247,6 +249,75 @@ TEST_F(FatScanTest, DirectoryLoopsEnd) {
   EXPECT_NE(std::find(lines.begin(), lines.end(), "d 6 0 ./A/B/C/BACKTOA"), lines.end());
   EXPECT_EQ(std::find(lines.begin(), lines.end(), "d 7 0 ./A/B/C/BACKTOA/B"), lines.end());
   EXPECT_LT(lines.size(), 2000u);
+}
+
+// Each cluster of one long directory chain names the next three as folders:
+// every entry would start a walk along the rest of the chain, which grows
+// with the square of its length. Each cluster is read a bounded number of
+// times, so the catalogue grows only with the chain.
+TEST_F(FatScanTest, FoldersNamingLaterClustersOfTheirChainStayLinear) {
+  CCraftedVolume v;
+  const uint32_t first = 2, length = 120;
+  v.Root({ShortEntry("D          ", 0x10, first, 0)});
+  std::vector<uint32_t> chain;
+  for (uint32_t i = 0; i < length; ++i) {
+    const uint32_t cluster = first + i;
+    chain.push_back(cluster);
+    std::vector<std::vector<uint8_t>> entries = {ShortEntry("F       TXT", 0x20, 0, cluster)};
+    for (uint32_t ahead = 1; ahead <= 3 && i + ahead < length; ++ahead)
+      entries.push_back(ShortEntry("\xE5" "AHEAD     ", 0x10, cluster + ahead, 0));
+    v.Cluster(cluster, entries);
+  }
+  v.builder.Chain(chain);
+  MountImage('S', v.builder.Image(), "chain_ahead");
+  CFatVolume volume;
+  ASSERT_TRUE(volume.Open('S'));
+  auto catalogue = ScanVolume(&volume);
+  EXPECT_EQ(catalogue->result, 0u);
+  const std::vector<std::string> lines = catalogue->Lines();
+  size_t folders = 0, files = 0;
+  std::vector<bool> shown(first + length, false);
+  for (const std::string& line : lines) {
+    if (line[0] == 'd') {
+      ++folders;
+      continue;
+    }
+    ++files;
+    char kind;
+    unsigned id, deleted, size;  // "f <id> <deleted> <size> <path>"
+    if (std::sscanf(line.c_str(), "%c %u %u %u", &kind, &id, &deleted, &size) == 4 && size < shown.size())
+      shown[size] = true;
+  }
+  // Every cluster of the chain is still read and shows its file.
+  EXPECT_EQ(std::count(shown.begin() + first, shown.end(), true), static_cast<long>(length));
+  // Every cluster is read at most 2 * 8 times: once as a walk's start, once further along.
+  EXPECT_LE(files, 2u * CFatScanner::kMaxWalksPerCluster * length);
+  EXPECT_LE(folders, 1u + 3u * 2u * CFatScanner::kMaxWalksPerCluster * length);
+}
+
+// Deleted folders whose first cluster now lies inside a live folder's chain
+// each show that cluster's contents, up to eight of them.
+TEST_F(FatScanTest, DeletedFoldersSharingAReusedClusterEachShowIt) {
+  CCraftedVolume v;
+  std::vector<std::vector<uint8_t>> root = {ShortEntry("LIVE       ", 0x10, 10, 0)};
+  for (int i = 0; i < 9; ++i) {
+    char name[12];
+    std::snprintf(name, sizeof(name), "\xE5" "LD%d       ", i);
+    root.push_back(ShortEntry(name, 0x10, 11, 0));
+  }
+  v.Root(root);
+  v.Cluster(10, {ShortEntry("HEAD    TXT", 0x20, 0, 1)});
+  v.Cluster(11, {ShortEntry("TAIL    TXT", 0x20, 0, 2)});
+  v.builder.Chain({10, 11});
+  MountImage('S', v.builder.Image(), "reused");
+  CFatVolume volume;
+  ASSERT_TRUE(volume.Open('S'));
+  auto catalogue = ScanVolume(&volume);
+  size_t tails = 0;
+  for (const std::string& line : catalogue->Lines())
+    if (line.size() > 9 && line.compare(line.size() - 9, 9, "/TAIL.TXT") == 0) ++tails;
+  EXPECT_EQ(tails, 1u + 8u);
+  EXPECT_EQ(catalogue->folders.Find(11)->m_files.size(), 0u);  // the ninth deleted folder
 }
 
 // Walks nest at most 1024 deep: the 1025th folder is catalogued but not read.
