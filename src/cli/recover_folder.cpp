@@ -30,7 +30,7 @@ bool ReadItem(CTreeControl& tree, TreeItem item, std::string* text, int* image, 
 // component itself.
 bool EscapesItsParent(const std::string& name, bool isRoot) {
   if (name == ".") return !isRoot;
-  return name == ".." || name.find_first_of("\\/") != std::string::npos;
+  return name == ".." || HoldsSeparator(name);
 }
 
 bool StopRequested(const CRecoverJob* job) {
@@ -40,7 +40,7 @@ bool StopRequested(const CRecoverJob* job) {
 }  // namespace
 
 std::string SafeComponent(const std::string& name) {
-  bool escapes = name == "." || name == ".." || name.find_first_of("\\/") != std::string::npos;
+  bool escapes = name == "." || name == ".." || HoldsSeparator(name);
   for (const char c : name) escapes = escapes || static_cast<unsigned char>(c) < 0x20;
   return escapes ? ProposeNewName(name) : name;
 }

@@ -3,31 +3,56 @@
 #include <cstring>
 
 #include "platform/resource_strings.h"
+#include "platform/text_codec.h"
 
 namespace restavo {
 
 namespace {
 
-// "?" (0x3F) and the separators are below 0x40, so they never occur as the
-// second byte of a double-byte character of code page 936, nor inside a UTF-8
-// sequence: a byte-wise search finds exactly the characters.
+// The single-byte characters of `name`, one call each, skipping the second
+// byte of every double-byte character: in code page 936 that byte may be "\\",
+// "[", "]" or "|" and is no character of its own. Second bytes are 0x40 and
+// above, so a lead byte before "?", "/" or a control character (broken text)
+// stands alone, as does one at the very end: those are always seen.
+template <typename Visit>
+void ForEachSingleByte(std::string& name, Visit visit) {
+  for (size_t i = 0; i < name.size(); ++i) {
+    if (platform::IsCatalogueLeadByte(static_cast<unsigned char>(name[i])) && i + 1 < name.size() &&
+        static_cast<unsigned char>(name[i + 1]) >= 0x40) {
+      ++i;
+      continue;
+    }
+    visit(name[i]);
+  }
+}
+
+bool AnySingleByte(const std::string& name, bool (*test)(unsigned char)) {
+  bool found = false;
+  std::string copy = name;
+  ForEachSingleByte(copy, [&](char& c) { found = found || test(static_cast<unsigned char>(c)); });
+  return found;
+}
+
 bool IsUnsafeByte(unsigned char c) { return c < 0x20 || c == '\\' || c == '/'; }
+bool IsDamageOrUnsafe(unsigned char c) { return c == '?' || IsUnsafeByte(c); }
+bool IsRefusedInNewName(unsigned char c) {
+  static const char kRefused[] = "\"*+,/:;<=>?[\\]|";
+  return c < 0x20 || (c != 0 && std::strchr(kRefused, c) != nullptr);
+}
 
 bool IsDotsOnly(const std::string& name) { return name == "." || name == ".."; }
 
 }  // namespace
 
 bool IsDamagedName(const std::string& name) {
-  if (IsDotsOnly(name)) return true;
-  for (const char c : name)
-    if (c == '?' || IsUnsafeByte(static_cast<unsigned char>(c))) return true;
-  return false;
+  return IsDotsOnly(name) || AnySingleByte(name, IsDamageOrUnsafe);
 }
 
 std::string ProposeNewName(const std::string& damagedName) {
   std::string proposal = damagedName;
-  for (char& c : proposal)
-    if (c == '?' || IsUnsafeByte(static_cast<unsigned char>(c))) c = '_';
+  ForEachSingleByte(proposal, [](char& c) {
+    if (IsDamageOrUnsafe(static_cast<unsigned char>(c))) c = '_';
+  });
   if (IsDotsOnly(proposal))
     for (char& c : proposal) c = '_';
   return proposal;
@@ -37,12 +62,12 @@ unsigned CheckNewName(const std::string& newName) {
   if (newName.empty()) return IDS_NAME_EMPTY;
   // "." and ".." name the folder itself or its parent, never a new entry.
   if (IsDotsOnly(newName)) return IDS_NAME_INVALID;
-  static const char kRefused[] = "\"*+,/:;<=>?[\\]|";
-  for (const char c : newName) {
-    const unsigned char byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || std::strchr(kRefused, c) != nullptr) return IDS_NAME_INVALID;
-  }
+  if (AnySingleByte(newName, IsRefusedInNewName)) return IDS_NAME_INVALID;
   return 0;
+}
+
+bool HoldsSeparator(const std::string& name) {
+  return AnySingleByte(name, [](unsigned char c) { return c == '\\' || c == '/'; });
 }
 
 int ConfirmRename(const std::string& newName, CUserPrompt& prompt) {

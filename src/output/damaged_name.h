@@ -15,6 +15,10 @@ namespace restavo {
 // character, or it is "." or "..", which would put the file outside its folder.
 bool IsDamagedName(const std::string& name);
 
+// True when `name` holds a path separator ("\\" or "/") as a character of its
+// own, not as the second byte of a double-byte character.
+bool HoldsSeparator(const std::string& name);
+
 // The name the question proposes: every "?" becomes "_". Separators and
 // control characters become "_" as well, and a name of dots only becomes
 // underscores, so that the proposal always names an entry of its own folder.

@@ -23,6 +23,13 @@ int WideToCatalogue(const uint16_t* text, int length, char* out, int outSize);
 // text. Returns the bytes written (no terminator), 0 on failure.
 int OemToCatalogue(const char* bytes, int length, char* out, int outSize);
 
+// True when `byte` starts a double-byte character in the catalogue's code page
+// (IsDBCSLeadByte on Windows; natively 0x81 to 0xFE for CP936/GBK, never for
+// UTF-8, whose bytes of multibyte characters are all 0x80 or above anyway).
+// The byte after a lead byte may be any of 0x40 to 0xFE, "\\", "[" and "|"
+// among them, so text is searched for those characters one character at a time.
+bool IsCatalogueLeadByte(unsigned char byte);
+
 // Catalogue text to UTF-8, for printing (identity where the catalogue is UTF-8).
 std::string CatalogueToUtf8(const std::string& text);
 // UTF-8 to catalogue text (command-line paths); identity where the catalogue is UTF-8.

@@ -77,6 +77,32 @@ TEST(DamagedNameTest, RenameShowsTheCheckMessageAndKeepsTheQuestionOpen) {
   }
 }
 
+// In code page 936 the second byte of a character may be "\\" (0x5C), "[" or
+// "|": such a character is neither damage nor a separator.
+class DamagedNameCp936Test : public ::testing::Test {
+ protected:
+  void SetUp() override { platform::SetCatalogueCodePage("CP936"); }  // Windows: the system's, 936 here
+  void TearDown() override { platform::SetCatalogueCodePage("UTF-8"); }
+};
+
+TEST_F(DamagedNameCp936Test, SecondBytesOfCharactersAreNoCharactersOfTheirOwn) {
+  const std::string yun = "\xDF\x5C";  // a character whose second byte is a backslash
+  const std::string cheng = "\x81\x5C";
+  EXPECT_FALSE(IsDamagedName(yun + ".txt"));
+  EXPECT_FALSE(HoldsSeparator(cheng + yun));
+  EXPECT_EQ(CheckNewName(yun + cheng + ".txt"), 0u);
+  EXPECT_EQ(ProposeNewName("?" + yun + "?.txt"), "_" + yun + "_.txt");
+  // A real separator or "?" after such a character is still one.
+  EXPECT_TRUE(IsDamagedName(yun + "\\x"));
+  EXPECT_TRUE(HoldsSeparator(yun + "/"));
+  EXPECT_EQ(CheckNewName(yun + "|"), static_cast<unsigned>(IDS_NAME_INVALID));
+  // A backslash before a lead byte is one; a lead byte at the end, or before
+  // a byte no character ends with, stands alone.
+  EXPECT_TRUE(IsDamagedName("ab\\" "\xDF"));
+  EXPECT_FALSE(IsDamagedName("ab\xDF"));
+  EXPECT_EQ(ProposeNewName("\xDF?\xDF/"), "\xDF_\xDF_");
+}
+
 TEST(DamagedNameTest, UsableNamesStayInsideTheirFolder) {
   EXPECT_TRUE(IsUsableName("a+b [1].txt"));
   EXPECT_TRUE(IsUsableName("_EADME.TXT"));

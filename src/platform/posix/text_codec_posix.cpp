@@ -165,6 +165,10 @@ int WideToCatalogue(const uint16_t* text, int length, char* out, int outSize) {
   return Convert(CatalogueCodePage(), "UTF-16LE", bytes.data(), bytes.size(), out, outSize, true);
 }
 
+bool IsCatalogueLeadByte(unsigned char byte) {
+  return g_catalogueKind.load(std::memory_order_relaxed) == kCatalogueAsciiSuperset && byte >= 0x81 && byte <= 0xFE;
+}
+
 int OemToCatalogue(const char* bytes, int length, char* out, int outSize) {
   if (bytes == nullptr || length <= 0) return 0;
   const int n = Convert(CatalogueCodePage(), OemCodePage(), bytes, static_cast<size_t>(length), out, outSize);

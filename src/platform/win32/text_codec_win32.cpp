@@ -25,6 +25,8 @@ std::string Recode(UINT from, UINT to, const std::string& text) {
 
 }  // namespace
 
+bool IsCatalogueLeadByte(unsigned char byte) { return IsDBCSLeadByte(byte) != FALSE; }
+
 int WideToCatalogue(const uint16_t* text, int length, char* out, int outSize) {
   static_assert(sizeof(wchar_t) == sizeof(uint16_t), "Windows wide characters are UTF-16 units");
   return WideCharToMultiByte(CP_ACP, 0, reinterpret_cast<const wchar_t*>(text), length, out, outSize,
