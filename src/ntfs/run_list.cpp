@@ -13,7 +13,10 @@ std::vector<RunListEntry> DecodeRunList(const uint8_t* runs, size_t size) {
     const uint32_t offsetBytes = runs[at] >> 4;
     if (1 + static_cast<size_t>(lengthBytes) + offsetBytes > size - at) break;
     const uint8_t* field = runs + at + 1;
-    RunListEntry run{0, 0, offsetBytes == 0};
+    // An offset field too long for 32-bit cluster numbers counts as offset 0,
+    // a hole: reading it from the previous run's clusters would copy another
+    // run's data.
+    RunListEntry run{0, 0, offsetBytes == 0 || offsetBytes > 4};
     if (lengthBytes >= 1 && lengthBytes <= 4)
       for (uint32_t i = 0; i < lengthBytes; ++i) run.length |= static_cast<uint32_t>(field[i]) << (8 * i);
     field += lengthBytes;

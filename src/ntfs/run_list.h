@@ -20,7 +20,7 @@ constexpr uint32_t kCompressionUnit = 16;
 struct RunListEntry {
   uint32_t length;   // clusters; a length field outside 1..4 bytes counts as 0
   int32_t offset;    // relative to the previous run's first LCN
-  bool sparse;       // no offset field at all
+  bool sparse;       // no offset field, or one longer than 4 bytes
 };
 
 // Decodes runs until the terminating 0 byte or the end of the bytes; a run
