@@ -33,7 +33,7 @@ CFileRecord::CFileRecord(CNtfsVolume* volume)
       m_mftOffset(0),
       m_attrListState(kListNotLoaded),
       m_attrListSize(0),
-      m_depth(0) {}
+      m_isExtensionOfList(false) {}
 
 CFileRecord::~CFileRecord() = default;
 
@@ -60,11 +60,12 @@ uint32_t CFileRecord::ReadFromSector(uint64_t sector) {
   if (bytesRead < kMinBytesRead) return kErrNtfsShortRecord;
   if (LoadU32(cluster.data()) != kSignatureFile) return kErrNtfsNoSignature;
   const uint32_t allocated = LoadU32(cluster.data() + kRecBytesAllocated);
-  if (!AllocatedIsPlausible(allocated)) return kErrNtfsBadAllocated;
-
+  // The header's size is kept even when refused: the error box shows it. The
+  // old buffer no longer matches it, so nothing may be read from it.
   m_header = nullptr;
   m_firstAttribute = nullptr;
   m_allocatedSize = allocated;
+  if (!AllocatedIsPlausible(allocated)) return kErrNtfsBadAllocated;
   m_buffer.assign(allocated, 0);
   if (bytesRead >= allocated) {
     std::memcpy(m_buffer.data(), cluster.data(), allocated);
@@ -76,7 +77,6 @@ uint32_t CFileRecord::ReadFromSector(uint64_t sector) {
     const uint32_t more = m_volume->ReadSectors(sector + got, tail.data(), &error, rest);
     if (more != rest) {
       m_buffer.clear();
-      m_allocatedSize = 0;
       return error != 0 ? error : kErrNtfsMftRead;
     }
     std::memcpy(m_buffer.data() + bytesRead, tail.data(), static_cast<size_t>(allocated - bytesRead));
@@ -101,12 +101,21 @@ uint32_t CFileRecord::ReadFromMft(CMftRecord* mft, uint64_t offset, uint64_t* ne
     return kErrNtfsEmptySlot;
   }
   const uint32_t allocated = LoadU32(first + kRecBytesAllocated);
-  if (!AllocatedIsPlausible(allocated)) return kErrNtfsSlotAllocated;
-  *next = offset + allocated;
-
+  // The header's size is kept even when refused: the scan's error box shows
+  // it. The old buffer no longer matches it, so nothing may be read from it.
   m_header = nullptr;
   m_firstAttribute = nullptr;
   m_allocatedSize = allocated;
+  if (allocated < kRecMinAllocated) return kErrNtfsSlotAllocated;
+  // A size beyond any real record is one damaged field, not the end of the
+  // MFT: the slot is stepped over like one without a record, so the records
+  // after it are still reached.
+  if (!AllocatedIsPlausible(allocated)) {
+    *next = offset + m_readSize;
+    return kErrNtfsEmptySlot;
+  }
+  *next = offset + allocated;
+
   m_buffer.resize(allocated);
   if (got >= allocated) {
     std::memcpy(m_buffer.data(), first, allocated);
@@ -118,7 +127,6 @@ uint32_t CFileRecord::ReadFromMft(CMftRecord* mft, uint64_t offset, uint64_t* ne
                                        rest, &more) ||
         more != rest) {
       m_buffer.clear();
-      m_allocatedSize = 0;
       return kErrNtfsMftRead;
     }
   }

@@ -130,13 +130,23 @@ class CFileRecord {
   std::vector<uint8_t> m_attrList;
   uint64_t m_attrListSize;
   std::map<int64_t, std::unique_ptr<CFileRecord>> m_extensions;
-  // How deep this record sits below the base record whose list named it:
-  // a list that names records naming records again is followed only so far.
-  uint32_t m_depth;
+  // Read as an extension record of another record's attribute list: its own
+  // list, if it claims one, is not loaded.
+  bool m_isExtensionOfList;
   std::vector<std::pair<const uint8_t*, std::unique_ptr<ntfs::CClusterMap>>> m_clusterMaps;
   std::unique_ptr<CClusterWindow> m_window;
   std::vector<uint8_t> m_clusterBuffer;
 };
+
+namespace ntfs {
+
+// A real stream name never holds a path separator, a colon or a control
+// character; a damaged or hostile one could use them to send the stream out of
+// the output folder. In the converted name `name` of `bytes` bytes they become
+// "_", so the stream is still written beside its file.
+void MakeStreamNameSafe(char* name, int bytes);
+
+}  // namespace ntfs
 
 class CMftRecord : public CFileRecord {
  public:

@@ -13,7 +13,6 @@ using namespace ntfs;
 namespace {
 
 constexpr uint64_t kMaxListSize = 16u << 20;  // far beyond any real attribute list
-constexpr uint32_t kMaxListDepth = 4;         // base record, extensions, and a little more
 
 }  // namespace
 
@@ -116,6 +115,13 @@ bool CFileRecord::GetAttributeSize(uint32_t type, const uint8_t* name, uint32_t 
 
 bool CFileRecord::LoadAttributeList() {
   if (m_attrListState != kListNotLoaded) return true;
+  // NTFS gives only base records an attribute list. Following the lists of
+  // extension records would let records that name each other multiply the
+  // reads of one base record; an extension record's list is not looked at.
+  if (m_isExtensionOfList) {
+    m_attrListState = kListNone;
+    return true;
+  }
   const uint8_t* attribute = FindAttribute(kAttrAttributeList, nullptr, 0);
   if (attribute == nullptr) {
     m_attrListState = kListNone;
@@ -135,9 +141,9 @@ bool CFileRecord::LoadAttributeList() {
   for (size_t at = 0;; at += entry.length) {
     if (ListEntryAt(at, &entry) != kEntryOk) return true;
     if (entry.recordOffset == m_mftOffset || FindExtension(entry.recordOffset) != nullptr) continue;
-    if (m_volume == nullptr || m_depth >= kMaxListDepth) return false;
+    if (m_volume == nullptr) return false;
     std::unique_ptr<CFileRecord> extension(new CFileRecord(m_volume));
-    extension->m_depth = m_depth + 1;
+    extension->m_isExtensionOfList = true;
     uint64_t next = 0;
     if (!Succeeded(m_volume->MftRecord().ReadRecordAt(entry.recordOffset, extension.get(), &next)))
       return false;

@@ -188,23 +188,6 @@ TEST_F(NtfsScanTest, RefusesAVolumeThatIsNotOpen) {
   EXPECT_EQ(catalogue.result, kErrWrongFsType);
 }
 
-// Byte offset in the image of MFT record `number` (the fixtures' MFT is one run).
-size_t RecordAt(const std::vector<uint8_t>& image, uint32_t number) {
-  const uint64_t clusterBytes = Le(&image[11], 2) * image[13];
-  const size_t at = static_cast<size_t>(Le(&image[48], 8) * clusterBytes + number * 1024ull);
-  EXPECT_EQ(std::memcmp(&image[at], "FILE", 4), 0);
-  EXPECT_EQ(Le(&image[at + 0x2C], 4), number);
-  return at;
-}
-
-// Offset in the image of the first attribute of `type` in record `number`.
-size_t AttributeAt(const std::vector<uint8_t>& image, uint32_t number, uint32_t type) {
-  const size_t record = RecordAt(image, number);
-  size_t at = record + Le(&image[record + 0x14], 2);
-  while (Le(&image[at], 4) != type) at += Le(&image[at + 4], 4);
-  return at;
-}
-
 // Offset in the image of the non-resident attribute list's data of record
 // `number` (its first run).
 size_t ListDataAt(const std::vector<uint8_t>& image, uint32_t number) {
@@ -217,10 +200,6 @@ size_t ListDataAt(const std::vector<uint8_t>& image, uint32_t number) {
   return static_cast<size_t>(lcn * Le(&image[11], 2) * image[13]);
 }
 
-void Put(std::vector<uint8_t>& image, size_t at, uint64_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) image[at + i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
 // Damaged records and attributes: the walk stays inside each record, the
 // damaged record loses what it must, and everything else is catalogued.
 TEST_F(NtfsScanTest, DamagedRecordsTable) {
@@ -230,6 +209,7 @@ TEST_F(NtfsScanTest, DamagedRecordsTable) {
     uint32_t result;
     const char* present;  // a line still in the listing
     const char* absent;   // a line gone from it (or null)
+    const char* boxEnd = nullptr;  // how the error box's text ends (or null)
   };
   const uint32_t kRes = 64, kNon = 65, kMany = 71;
   const std::vector<Case> cases = {
@@ -287,10 +267,17 @@ TEST_F(NtfsScanTest, DamagedRecordsTable) {
          for (size_t e = list; Le(&im[e + 4], 2) != 0 && e < list + 512; e += Le(&im[e + 4], 2))
            if (Le(&im[e], 4) == 0x30) Put(im, e + 0x10, kMany, 6);
        }, 0, "./streamed.txt 1000", "./many.txt"},
-      {"bytes allocated below 42 ends the walk there",
-       [&](std::vector<uint8_t>& im) { Put(im, RecordAt(im, kNon) + 0x1C, 41, 4); }, kErrNtfsSlotAllocated, "./resident.txt 300", "./nonresident.bin"},
-      {"bytes allocated far beyond any record",
-       [&](std::vector<uint8_t>& im) { Put(im, RecordAt(im, kNon) + 0x1C, 0x7FFFFFFF, 4); }, kErrNtfsSlotAllocated, "./resident.txt 300", "./nonresident.bin"},
+      {"bytes allocated below 42 ends the walk there; the box shows the size the slot claims",
+       [&](std::vector<uint8_t>& im) { Put(im, RecordAt(im, kNon) + 0x1C, 41, 4); }, kErrNtfsSlotAllocated,
+       "./resident.txt 300", "./nonresident.bin", "AllocSize: 400 29"},
+      // A size that no record has is one damaged field: the slot is stepped
+      // over by the MFT's record size and the records after it keep their numbers.
+      {"1 MiB allocated: the slot is stepped over",
+       [&](std::vector<uint8_t>& im) { Put(im, RecordAt(im, kNon) + 0x1C, 0x00100000, 4); }, 0, "./empty.txt 0 #66",
+       "./nonresident.bin"},
+      {"bytes allocated far beyond any record: the slot is stepped over",
+       [&](std::vector<uint8_t>& im) { Put(im, RecordAt(im, kNon) + 0x1C, 0x7FFFFFFF, 4); }, 0,
+       "./中文文件.txt 800 #127", "./nonresident.bin"},
       {"42 bytes allocated: the record has no attributes and the walk goes on out of step",
        [&](std::vector<uint8_t>& im) { Put(im, RecordAt(im, 127) + 0x1C, 42, 4); }, 0, "./A long file name.txt 200",
        "中文"},
@@ -311,7 +298,40 @@ TEST_F(NtfsScanTest, DamagedRecordsTable) {
     if (c.absent != nullptr) {
       EXPECT_EQ(listing.find(c.absent), std::string::npos) << listing;
     }
+    if (c.boxEnd != nullptr && prompt.m_messages.size() == 1) {
+      const std::string& box = prompt.m_messages[0];
+      const std::string end = c.boxEnd;
+      EXPECT_TRUE(box.size() >= end.size() && box.compare(box.size() - end.size(), end.size(), end) == 0) << box;
+    }
   }
+}
+
+// Replaces record `self` by one that holds only a resident attribute list
+// with a $FILE_NAME entry for each record of `named`.
+void WriteListOnlyRecord(std::vector<uint8_t>& image, uint32_t self, const std::vector<uint32_t>& named) {
+  const size_t at = RecordAt(image, self);
+  std::fill(image.begin() + static_cast<long>(at), image.begin() + static_cast<long>(at) + 1024, 0);
+  const uint32_t listLength = 0x18 + 0x20 * static_cast<uint32_t>(named.size());
+  std::memcpy(&image[at], "FILE", 4);
+  Put(image, at + 0x04, 0x30, 2);   // update sequence array
+  Put(image, at + 0x06, 1, 2);      // nothing to repair
+  Put(image, at + 0x14, 0x38, 2);   // first attribute
+  Put(image, at + 0x16, 1, 2);      // in use
+  Put(image, at + 0x18, 0x38 + listLength + 8, 4);
+  Put(image, at + 0x1C, 1024, 4);
+  Put(image, at + 0x2C, self, 4);
+  const size_t list = at + 0x38;    // resident $ATTRIBUTE_LIST
+  Put(image, list, 0x20, 4);
+  Put(image, list + 4, listLength, 4);
+  Put(image, list + 0x10, listLength - 0x18, 4);
+  Put(image, list + 0x14, 0x18, 2);
+  for (size_t i = 0; i < named.size(); ++i) {
+    const size_t entry = list + 0x18 + 0x20 * i;
+    Put(image, entry, 0x30, 4);
+    Put(image, entry + 4, 0x20, 2);
+    Put(image, entry + 0x10, named[i], 6);
+  }
+  Put(image, list + listLength, 0xFFFFFFFF, 4);
 }
 
 // Two records whose attribute lists name each other as extension: each read
@@ -319,29 +339,8 @@ TEST_F(NtfsScanTest, DamagedRecordsTable) {
 TEST_F(NtfsScanTest, AttributeListsNamingEachOtherEndTheirLoading) {
   std::vector<uint8_t> image = LoadImage("ntfs-small");
   const uint32_t first = 115, second = 116;  // records of the deleted folder branch
-  for (uint32_t self : {first, second}) {
-    const uint32_t other = self == first ? second : first;
-    const size_t at = RecordAt(image, self);
-    std::fill(image.begin() + static_cast<long>(at), image.begin() + static_cast<long>(at) + 1024, 0);
-    std::memcpy(&image[at], "FILE", 4);
-    Put(image, at + 0x04, 0x30, 2);   // update sequence array
-    Put(image, at + 0x06, 1, 2);      // nothing to repair
-    Put(image, at + 0x14, 0x38, 2);   // first attribute
-    Put(image, at + 0x16, 1, 2);      // in use
-    Put(image, at + 0x18, 0x38 + 0x38 + 8, 4);
-    Put(image, at + 0x1C, 1024, 4);
-    Put(image, at + 0x2C, self, 4);
-    const size_t list = at + 0x38;    // resident $ATTRIBUTE_LIST with one entry
-    Put(image, list, 0x20, 4);
-    Put(image, list + 4, 0x38, 4);
-    Put(image, list + 0x10, 0x20, 4);
-    Put(image, list + 0x14, 0x18, 2);
-    const size_t entry = list + 0x18;
-    Put(image, entry, 0x30, 4);
-    Put(image, entry + 4, 0x20, 2);
-    Put(image, entry + 0x10, other, 6);
-    Put(image, list + 0x38, 0xFFFFFFFF, 4);
-  }
+  WriteListOnlyRecord(image, first, {second});
+  WriteListOnlyRecord(image, second, {first});
   ASSERT_TRUE(OpenImage(image));
   ScannedCatalogue catalogue;
   catalogue.Scan(m_volume);
@@ -349,6 +348,42 @@ TEST_F(NtfsScanTest, AttributeListsNamingEachOtherEndTheirLoading) {
   const std::string listing = catalogue.Listing();
   EXPECT_NE(listing.find("./later/child.bin 2500"), std::string::npos) << listing;
   EXPECT_EQ(listing.find("#115\n"), std::string::npos);
+}
+
+// Records loaded for `record`: itself and, through the attribute lists, every
+// extension record below it.
+size_t LoadedRecords(const CFileRecord& record, const std::vector<uint32_t>& numbers) {
+  size_t count = 1;
+  for (uint32_t number : numbers)
+    if (const CFileRecord* extension = record.FindExtension(number * 1024ull))
+      count += LoadedRecords(*extension, numbers);
+  return count;
+}
+
+// Extension records whose own lists name every other record: only the base
+// record's list is followed, so a base record costs one read per record it
+// names instead of a read per path through the lists.
+TEST_F(NtfsScanTest, OnlyTheBaseRecordsListIsFollowed) {
+  std::vector<uint8_t> image = LoadImage("ntfs-small");
+  const std::vector<uint32_t> records = {115, 116, 117, 118};  // the deleted folder branch
+  for (uint32_t self : records) WriteListOnlyRecord(image, self, records);
+  ASSERT_TRUE(OpenImage(image));
+
+  CFileRecord base(&m_volume);
+  uint64_t next = 0;
+  ASSERT_EQ(m_volume.MftRecord().ReadRecordAt(115 * 1024, &base, &next), 0u);
+  EXPECT_EQ(base.ExtensionCount(), 3u);
+  EXPECT_EQ(LoadedRecords(base, records), 4u);
+  for (uint32_t number : {116u, 117u, 118u}) {
+    const CFileRecord* extension = base.FindExtension(number * 1024ull);
+    ASSERT_NE(extension, nullptr) << number;
+    EXPECT_FALSE(extension->HasAttributeList()) << number;
+  }
+
+  ScannedCatalogue catalogue;
+  catalogue.Scan(m_volume);
+  EXPECT_EQ(catalogue.result, 0u);
+  EXPECT_NE(catalogue.Listing().find("./中文文件.txt 800 #127"), std::string::npos);
 }
 
 TEST_F(NtfsScanTest, UnreadableRecordShowsTheMftBoxAndEndsTheWalk) {

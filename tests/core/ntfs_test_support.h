@@ -248,6 +248,28 @@ inline std::vector<uint8_t> Utf16Le(const std::string& ascii) {
   return out;
 }
 
+// Byte offset in the image of MFT record `number` (the fixtures' MFT is one
+// run of 1024-byte records).
+inline size_t RecordAt(const std::vector<uint8_t>& image, uint32_t number) {
+  const uint64_t clusterBytes = Le(&image[11], 2) * image[13];
+  const size_t at = static_cast<size_t>(Le(&image[48], 8) * clusterBytes + number * 1024ull);
+  EXPECT_EQ(std::memcmp(&image[at], "FILE", 4), 0);
+  EXPECT_EQ(Le(&image[at + 0x2C], 4), number);
+  return at;
+}
+
+// Offset in the image of the first attribute of `type` in record `number`.
+inline size_t AttributeAt(const std::vector<uint8_t>& image, uint32_t number, uint32_t type) {
+  const size_t record = RecordAt(image, number);
+  size_t at = record + static_cast<size_t>(Le(&image[record + 0x14], 2));
+  while (Le(&image[at], 4) != type) at += static_cast<size_t>(Le(&image[at + 4], 4));
+  return at;
+}
+
+inline void Put(std::vector<uint8_t>& image, size_t at, uint64_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) image[at + i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
 // The MFT byte offset of the base record that has a $FILE_NAME `utf8Name`
 // (any namespace, in the record or one of its extension records), found by
 // reading the MFT slot by slot; ~0 when none.

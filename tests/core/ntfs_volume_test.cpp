@@ -26,10 +26,6 @@ class NtfsVolumeTest : public ::testing::Test {
   CNtfsVolume m_volume;
 };
 
-void Put(std::vector<uint8_t>& image, size_t at, uint64_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) image[at + i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
 TEST_F(NtfsVolumeTest, OpenTakesTheGeometryOfEachFixture) {
   struct Case {
     const char* fixture;
