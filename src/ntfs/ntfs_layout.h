@@ -87,9 +87,10 @@ inline bool AttributeIsSound(const uint8_t* a, uint32_t length) {
   const uint32_t nameOffset = LoadU16(a + 0x0A);
   if (nameLength != 0 && nameOffset != 0 && nameOffset + 2 * nameLength > length) return false;
   if (nonResident) return RunListOffset(a) < length;
-  const uint32_t valueOffset = ResidentValueOffset(a);
-  const uint64_t valueEnd = static_cast<uint64_t>(valueOffset) + ResidentValueLength(a);
-  return valueOffset == 0 || valueEnd <= length;
+  // A value offset of 0 (nothing stored, read as zeros) still cannot claim
+  // more bytes than the attribute holds: a resident value is never larger.
+  const uint64_t valueEnd = static_cast<uint64_t>(ResidentValueOffset(a)) + ResidentValueLength(a);
+  return valueEnd <= length;
 }
 
 // Two little-endian UTF-16 names of `units` code units, unit by unit.

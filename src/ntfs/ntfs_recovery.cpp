@@ -8,6 +8,7 @@
 #include "operations/recover_job.h"
 #include "platform/output_fs.h"
 #include "platform/result_codes.h"
+#include "platform/text_codec.h"
 
 namespace restavo {
 
@@ -26,6 +27,7 @@ bool StreamTarget(const char* path, const uint8_t* name, uint32_t nameLength, st
   char converted[kStreamNameBytes];
   const int bytes = WideToAnsi(units.data(), static_cast<int>(nameLength), converted, kStreamNameBytes);
   if (bytes <= 0) return false;
+  MakeStreamNameSafe(converted, bytes);
   *target = std::string(path) + ":" + std::string(converted, static_cast<size_t>(bytes));
   return true;
 }
@@ -39,6 +41,23 @@ void SendProgress(CRecoverJob* job, UINT message, WPARAM wParam, LPARAM lParam) 
 }
 
 }  // namespace
+
+namespace ntfs {
+
+// The byte after a lead byte belongs to its character, even when it has the
+// value of a backslash.
+void MakeStreamNameSafe(char* name, int bytes) {
+  for (int i = 0; i < bytes; ++i) {
+    const unsigned char c = static_cast<unsigned char>(name[i]);
+    if (platform::IsCatalogueLeadByte(c) && i + 1 < bytes) {
+      ++i;
+      continue;
+    }
+    if (c < 0x20 || c == '\\' || c == '/' || c == ':') name[i] = '_';
+  }
+}
+
+}  // namespace ntfs
 
 bool CNtfsVolume::Recover(uint32_t referenceLow, uint32_t referenceHigh, uint32_t, uint32_t,
                           const char* outputPath, bool recoverStreams, CRecoverJob* job) {

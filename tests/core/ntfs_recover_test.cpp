@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "ntfs/file_record.h"
 #include "ntfs/ntfs_volume.h"
 #include "ntfs_test_support.h"
 #include "operations/recover_job.h"
 #include "platform/raw_device.h"
+#include "platform/text_codec.h"
 
 namespace restavo {
 namespace {
@@ -178,6 +180,100 @@ TEST_F(NtfsRecoverTest, StopBeforeTheFirstBlockLeavesAnEmptyFile) {
   ASSERT_TRUE(RecoverNamed("nonresident.bin", false, &out, &job));
   EXPECT_TRUE(FileExists(out));
   EXPECT_EQ(ReadBytes(out).size(), 0u);
+}
+
+// Stream names that would lead out of the output folder, or that no real
+// stream has, are written beside the file with "_" for what a name cannot hold.
+TEST_F(NtfsRecoverTest, HostileStreamNamesStayBesideTheFile) {
+  struct Case {
+    const char* what;
+    std::vector<uint16_t> name;  // five units, the length of "extra"
+    std::string stream;          // the name written
+  };
+  const std::vector<Case> cases = {
+      {"a parent folder", {'.', '.', '/', 'a', 'b'}, ".._ab"},
+      {"backslash and colon", {'a', '\\', 'b', ':', 'c'}, "a_b_c"},
+      {"control characters", {'x', 0x01, 'y', '\t', 'z'}, "x_y_z"},
+  };
+  const std::vector<uint8_t> clean = LoadImage("ntfs-small");
+  const std::vector<uint8_t> extra = Utf16Le("extra");
+  const auto found = std::search(clean.begin(), clean.end(), extra.begin(), extra.end());
+  ASSERT_NE(found, clean.end());
+  const size_t nameAt = static_cast<size_t>(found - clean.begin());
+  const std::vector<ManifestEntry> manifest = LoadManifest("ntfs-small");
+  const ManifestEntry* expected = FindInManifest(manifest, "streamed.txt:extra");
+  ASSERT_NE(expected, nullptr);
+  int number = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> image = clean;
+    for (size_t i = 0; i < c.name.size(); ++i) Put(image, nameAt + 2 * i, c.name[i], 2);
+    MountImage(kLetter, "ntfs-recover-image", image);
+    ASSERT_TRUE(m_volume.Open(kLetter));
+    std::string out;
+    ASSERT_TRUE(RecoverNamed("streamed.txt", true, &out, nullptr, "hostile-" + std::to_string(++number) + ".txt"));
+    EXPECT_EQ(ReadBytes(out).size(), 1000u);
+    const std::vector<uint8_t> bytes = ReadBytes(out + ":" + c.stream);
+    EXPECT_EQ(bytes.size(), expected->size);
+    EXPECT_EQ(Md5Hex(bytes), expected->md5);
+  }
+}
+
+// In a double-byte code page the second byte of a character stays, even when
+// it is the byte of a backslash; a lead byte at the very end is no character.
+TEST(NtfsStreamName, SecondBytesOfDoubleByteCharactersStay) {
+  struct Case {
+    const char* codePage;
+    std::string name;
+    std::string safe;
+  };
+  const std::vector<Case> cases = {
+      {"CP936", "\x81\x5C\\x\x81\x7Cy", "\x81\x5C_x\x81\x7Cy"},  // 乗\x亅y
+      {"CP936", "a:\x81", "a_\x81"},
+      {"UTF-8", "\xE4\xB9\x97\\/", "\xE4\xB9\x97__"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.safe);
+    platform::SetCatalogueCodePage(c.codePage);
+    // On Windows the system's code page decides: the 936 cases need it.
+    if (platform::IsCatalogueLeadByte(0x81) == (std::string(c.codePage) == "CP936")) {
+      std::string name = c.name;
+      ntfs::MakeStreamNameSafe(&name[0], static_cast<int>(name.size()));
+      EXPECT_EQ(name, c.safe);
+    }
+    platform::SetCatalogueCodePage("UTF-8");
+  }
+}
+
+// A resident value never reaches past its attribute, not even one without a
+// value offset, whose bytes read as zeros: such a $DATA is no stream at all.
+TEST_F(NtfsRecoverTest, ResidentValueLargerThanItsAttributeIsNoStream) {
+  struct Case {
+    const char* what;
+    bool noValueOffset;  // else the stored offset stays
+    uint32_t valueLength;
+    std::vector<uint8_t> content;
+  };
+  const std::vector<Case> cases = {
+      {"no value offset, 1 MiB claimed", true, 0x00100000, {}},
+      {"a stored value offset, 1 MiB claimed", false, 0x00100000, {}},
+      {"no value offset, 8 bytes within the attribute: zeros", true, 8, std::vector<uint8_t>(8, 0)},
+  };
+  const std::vector<uint8_t> clean = LoadImage("ntfs-small");
+  const size_t data = AttributeAt(clean, 64, 0x80);  // resident.txt, 300 bytes resident
+  ASSERT_EQ(clean[data + 8], 0);
+  int number = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> image = clean;
+    if (c.noValueOffset) Put(image, data + 0x14, 0, 2);
+    Put(image, data + 0x10, c.valueLength, 4);
+    MountImage(kLetter, "ntfs-recover-image", image);
+    ASSERT_TRUE(m_volume.Open(kLetter));
+    std::string out;
+    ASSERT_TRUE(RecoverNamed("resident.txt", false, &out, nullptr, "oversized-" + std::to_string(++number) + ".txt"));
+    EXPECT_EQ(ReadBytes(out), c.content);
+  }
 }
 
 TEST_F(NtfsRecoverTest, RefusesSlotsWithoutRecordsAndUnwritableOutputs) {
