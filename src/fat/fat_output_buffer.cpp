@@ -19,6 +19,7 @@ bool CFatOutputBuffer::Allocate() {
 }
 
 bool CFatOutputBuffer::Append(const uint8_t* data, uint32_t bytes) {
+  if (bytes == 0) return true;
   if (bytes > m_capacity - m_used) {
     if (!Flush()) return false;
     if (bytes > m_capacity) return platform::WriteOutput(m_file, data, bytes);

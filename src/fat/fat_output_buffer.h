@@ -12,6 +12,7 @@ namespace restavo {
 
 class CFatOutputBuffer {
  public:
+  // A capacity of 0 writes every piece through at once.
   CFatOutputBuffer(platform::OutputFile file, uint32_t capacity);
 
   // False when there is no memory for the buffer (nothing is written then).

@@ -99,7 +99,9 @@ bool CFatVolume::Recover(uint32_t referenceLow, uint32_t referenceHigh, uint32_t
   if (file == platform::kNoFile) return false;
   const uint32_t pieceBytes = PieceBytes(sizeLow, m_bytesPerCluster);
   CFatClusterReader reader(this, pieceBytes);
-  CFatOutputBuffer writer(file, pieceBytes);
+  // With the trace on, every cluster goes straight to the file: a failed write
+  // then ends the loop at that cluster, and the trace shows nothing after it.
+  CFatOutputBuffer writer(file, g_debugLog.IsEnabled() ? 0 : pieceBytes);
   if (!reader.Allocate() || !writer.Allocate()) {
     platform::CloseOutput(file);
     return false;

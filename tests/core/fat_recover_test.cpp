@@ -256,6 +256,8 @@ TEST_F(FatRecoverTest, DebugLogTracesEveryClusterInExactWording) {
     uint32_t first;
     uint32_t size;
     std::vector<std::string> lines;
+    bool result = true;
+    const char* output = nullptr;  // a scratch file when not given
   };
   // Data starts at sector 0x2d; cluster c begins at 0x2d + 8 * (c - 2).
   const Case cases[] = {
@@ -267,6 +269,11 @@ TEST_F(FatRecoverTest, DebugLogTracesEveryClusterInExactWording) {
         "read cluster 0x33 (sector=0x1b5)", "next cluster: 0xffff", "EOC or BAD. break", done}},
       {"beyond the volume", 0xFFF0, 100,
        {"Start recovery process on FAT", "read cluster 0xfff0 (sector=0x7ff9d)", "cluster>=volume size. break", done}},
+#ifndef _WIN32
+      // A write that fails ends the run at its cluster: no further cluster is read.
+      {"failed write", 50, 5 * 4096,
+       {"Start recovery process on FAT", "read cluster 0x32 (sector=0x1ad)", done}, false, "/dev/full"},
+#endif
   };
   CRecoverVolume v;
   v.builder.SetFat(102, 0xFFFF);
@@ -283,9 +290,12 @@ TEST_F(FatRecoverTest, DebugLogTracesEveryClusterInExactWording) {
       CScratchCwd cwd("fat_recover_log");
       g_debugLog.SwitchOn();
       Job job;
-      const std::string out = cwd.File("out.bin");
-      EXPECT_TRUE(volume.Recover(c.first, 0, c.size, 0, out.c_str(), false, &job.job));
+      const std::string out = c.output != nullptr ? c.output : cwd.File("out.bin");
+      EXPECT_EQ(volume.Recover(c.first, 0, c.size, 0, out.c_str(), false, &job.job), c.result);
       g_debugLog.SwitchOff();
+      if (!c.result) {
+        EXPECT_TRUE(job.progress.Deltas().empty());
+      }
       logged = ReadFile(cwd.File("_log.txt"));
     }
     EXPECT_EQ(std::string(logged.begin(), logged.end()), expected);
