@@ -108,17 +108,15 @@ bool CFileEntry::RecoverFile(const char* folderPath, CDiskVolume* volume, bool r
       platform::SetOutputFileTimes(file, &m_creationTime, &m_modificationTime);
       platform::CloseOutput(file);
     }
-  } else if (!existed) {
-    // A failed copy must not pass for a recovered file. A file that was there
-    // before (the user agreed to overwrite it) is left as the engine left it.
-    const DWORD attributes = platform::GetAttributes(outputPath.c_str());
-    if (attributes != platform::kInvalidFileAttributes && (attributes & platform::kAttributeDirectory) == 0)
-      platform::DeleteOutputFile(outputPath.c_str());
-    if (recoverStreams) {
-      for (const std::string& stream : platform::StreamFilesOf(outputPath.c_str()))
-        if (std::find(streamsBefore.begin(), streamsBefore.end(), stream) == streamsBefore.end())
-          platform::DeleteOutputFile(stream.c_str());
-    }
+  } else if (recoverStreams && platform::GetAttributes(outputPath.c_str()) == platform::kInvalidFileAttributes) {
+    // The engine took its output back (a stream failed). On Windows the file's
+    // streams went with it; natively they are files of their own, and those
+    // this copy made go too. A failed copy otherwise keeps what it wrote: the
+    // bytes before a bad cluster are often what the user came for, and the
+    // failure has been reported.
+    for (const std::string& stream : platform::StreamFilesOf(outputPath.c_str()))
+      if (std::find(streamsBefore.begin(), streamsBefore.end(), stream) == streamsBefore.end())
+        platform::DeleteOutputFile(stream.c_str());
   }
   return result;
 }

@@ -166,20 +166,20 @@ TEST_F(RecoverFileTest, StopFlagEndsBeforeTheEngineRuns) {
   EXPECT_FALSE(Exists(Child(m_dir, "a.txt")));
 }
 
-TEST_F(RecoverFileTest, FailuresAreReportedAndLeaveNoPartialNewFile) {
+// A failed copy is reported (false) and keeps what the engine wrote before
+// it failed, whether the file is new or overwritten.
+TEST_F(RecoverFileTest, FailuresAreReportedAndKeepWhatWasWritten) {
   EXPECT_FALSE(File(1, "", 5, 3).RecoverFile(m_folderPath.c_str(), &m_volume, false, &m_cancel, &m_job));
   EXPECT_TRUE(m_volume.m_calls.empty());
 
   m_volume.m_failing.insert(5);
   EXPECT_FALSE(File(2, "new.txt", 5, 3).RecoverFile(m_folderPath.c_str(), &m_volume, false, &m_cancel, &m_job));
-  EXPECT_FALSE(Exists(Child(m_dir, "new.txt")));
+  EXPECT_EQ(ReadText(Child(m_dir, "new.txt")), "5:");
 
-  // A file that was there before and that the user let be overwritten is not
-  // deleted on top of that.
   test::WriteText(Child(m_dir, "old.txt"), "old");
   m_prompt.m_yesNoAnswer = IDYES;
   EXPECT_FALSE(File(3, "old.txt", 5, 3).RecoverFile(m_folderPath.c_str(), &m_volume, false, &m_cancel, &m_job));
-  EXPECT_TRUE(Exists(Child(m_dir, "old.txt")));
+  EXPECT_EQ(ReadText(Child(m_dir, "old.txt")), "5:");
 }
 
 TEST_F(RecoverFileTest, RecoverFileByIdTakesTheFileWithThatIdentifierAndName) {

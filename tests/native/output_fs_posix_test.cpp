@@ -117,10 +117,12 @@ class CStreamVolume : public CDiskVolume {
     return written;
   }
 
+  // A failing stream deletes the file, as the NTFS engine does.
   bool m_fail = false;
   bool Recover(uint32_t, uint32_t, uint32_t, uint32_t, const char* outputPath, bool streams, CRecoverJob*) override {
     if (!Write(outputPath, "main")) return false;
     if (streams && !Write(std::string(outputPath) + ":ADS", "stream")) return false;
+    if (m_fail) platform::DeleteOutputFile(outputPath);
     return !m_fail;
   }
 };
@@ -141,7 +143,8 @@ TEST(OutputFsPosixTest, StreamFilesGetTheTimesOfTheirFile) {
   EXPECT_EQ(test::ModificationSeconds(dir + "/a.bin:ADS"), 1577934245);
   EXPECT_NE(test::ModificationSeconds(dir + "/other.bin:ADS"), 1577934245);
 
-  // A failed copy takes its stream files with it, and only those it made.
+  // A file its engine deleted after a failed stream takes its stream files
+  // with it, and only those this copy made.
   test::WriteText(dir + "/b.bin:OLD", "kept");
   CFileEntry failing(2, 0, 0, "b.bin", 4, 0);
   volume.m_fail = true;
