@@ -1,7 +1,6 @@
 #include "settings/gui_settings.h"
 
 #include <cstring>
-#include <vector>
 
 #include "platform/result_codes.h"
 
@@ -15,15 +14,16 @@ void CWindowPlacementSetting::Clear() { std::memset(&m_wp, 0, sizeof(m_wp)); }
 uint32_t CWindowPlacementSetting::Exchange(bool save, CSettingsStorage& storage) {
   if (save) return storage.WriteBinary("WPData", &m_wp, kStoredSize);
 
-  // The whole value is read so that a longer one is refused rather than cut.
-  std::vector<uint8_t> bytes;
-  uint32_t size = 0;
-  const uint32_t code = storage.ReadRaw("WPData", bytes, size);
-  if (!Succeeded(code) || size != kStoredSize || bytes.size() != kStoredSize) {
+  // The store's binary read copies what fits: a longer value gives its first
+  // 44 bytes, a shorter one no placement at all.
+  WINDOWPLACEMENT stored;
+  uint32_t read = 0;
+  const uint32_t code = storage.ReadBinary("WPData", &stored, kStoredSize, read);
+  if (!Succeeded(code) || read != kStoredSize) {
     Clear();
     return Succeeded(code) ? kErrSettings : code;
   }
-  std::memcpy(&m_wp, bytes.data(), kStoredSize);
+  m_wp = stored;
   return code;
 }
 

@@ -82,9 +82,9 @@ uint32_t CCoolListState::Load(CSettingsStorage& storage) {
     storage.ReadInt(names.subItem, m_columns[column].m_subItem);
   }
 
-  // One byte of room more than the order needs, so that a longer value shows
-  // itself instead of being cut to size and taken.
-  uint8_t order[kHeaderOrderBytes + 1];
+  // A longer value gives its first 256 bytes, as the store's binary read
+  // copies what fits; a shorter one is no order at all.
+  uint8_t order[kHeaderOrderBytes];
   uint32_t read = 0;
   const uint32_t code = storage.ReadBinary("OA", order, sizeof(order), read);
   if (!Succeeded(code) || read != kHeaderOrderBytes) {

@@ -156,12 +156,14 @@ TEST_F(ApplicationSettingsTest, LoadedValuesAreWrittenBackAtExit) {
   EXPECT_EQ(1u, ReadStored(RestavoKey("Settings\\Misc"), "bShowSplash").Dword());
 }
 
-TEST_F(ApplicationSettingsTest, OnlyAFortyFourBytePlacementIsTaken) {
+// The placement is read as the store reads binary values: what fits is
+// copied, so only a value shorter than the record is refused.
+TEST_F(ApplicationSettingsTest, APlacementOfFortyFourBytesOrMoreIsTaken) {
   struct Case {
     uint32_t size;
     bool taken;
   };
-  const Case cases[] = {{40, false}, {44, true}, {48, false}, {0, false}};
+  const Case cases[] = {{40, false}, {44, true}, {48, true}, {0, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.size);
     test::DeleteVelmarkKey();

@@ -125,11 +125,6 @@ TEST_F(ListStateTest, UnusableStoredLayoutsAreNotApplied) {
          const std::vector<uint8_t> bytes(255, 0);
          test::PlantValue(kSection, "OA", REG_BINARY, bytes.data(), 255);
        }},
-      {"header order too long",
-       [] {
-         const std::vector<uint8_t> bytes(257, 0);
-         test::PlantValue(kSection, "OA", REG_BINARY, bytes.data(), 257);
-       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -143,6 +138,19 @@ TEST_F(ListStateTest, UnusableStoredLayoutsAreNotApplied) {
     EXPECT_EQ(0u, m_loadCode);
     EXPECT_EQ(0, loaded.m_columnCount);
   }
+}
+
+// Binary values are read as far as the buffer goes: a longer header order
+// gives its first 256 bytes.
+TEST_F(ListStateTest, ALongerHeaderOrderGivesItsFirst256Bytes) {
+  ASSERT_EQ(0u, SampleLayout().Exchange(true, m_storage));
+  std::vector<uint8_t> bytes(300, 0xEE);
+  for (size_t i = 0; i < 256; ++i) bytes[i] = static_cast<uint8_t>(i % 4 == 0 ? i / 4 : 0);
+  test::PlantValue(kSection, "OA", REG_BINARY, bytes.data(), static_cast<DWORD>(bytes.size()));
+  const CCoolListState loaded = Load();
+  EXPECT_EQ(0u, m_loadCode);
+  ASSERT_EQ(4, loaded.m_columnCount);
+  for (int i = 0; i < CCoolListState::kMaxColumns; ++i) EXPECT_EQ(i, loaded.m_headerOrder[i]) << i;
 }
 
 TEST_F(ListStateTest, MissingColumnValuesLoadWithTheirPresets) {
