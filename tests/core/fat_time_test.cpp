@@ -63,6 +63,14 @@ const TimeCase kCases[] = {
 };
 
 #ifndef _WIN32
+// Seconds east of UTC of the current zone at this moment.
+long NowOffset() {
+  const std::time_t now = std::time(nullptr);
+  std::tm parts{};
+  localtime_r(&now, &parts);
+  return parts.tm_gmtoff;
+}
+
 // The C library's zone decides natively; these run under fixed zones.
 class CZone {
  public:
@@ -99,18 +107,67 @@ TEST(FatTimeTest, LocalStampsBecomeUtcOrTheTimeOfTheCall) {
   }
 }
 
-TEST(FatTimeTest, ZoneOffsetIsTakenOff) {
-  struct ZoneCase {
-    const char* zone;
-    const char* utc;
+// The zone's offset in force at the time of the call is taken off, whatever
+// the stamp's own date: a summer stamp read in winter moves by the
+// daylight-saving hour, as on Windows. The zones with daylight saving lie in
+// both hemispheres, so whatever the season one of the stamps is off its own
+// date's offset.
+TEST(FatTimeTest, ZoneOffsetInForceNowIsTakenOff) {
+  struct Stamp {
+    int year, month, day, hour;
   };
-  // 2025-07-01 12:00 local: an hour east of UTC, and New York in summer time.
-  const ZoneCase zones[] = {{"XXX-1", "2025-07-01 11:00:00"}, {"EST5EDT,M3.2.0,M11.1.0", "2025-07-01 16:00:00"}};
-  for (const ZoneCase& z : zones) {
-    SCOPED_TRACE(z.zone);
-    CZone zone(z.zone);
-    EXPECT_EQ(Utc(FatTimeToFileTime(Date(2025, 7, 1), Time(12, 0, 0), 0)), z.utc);
+  const Stamp stamps[] = {{2025, 1, 15, 12}, {2025, 7, 1, 12}, {1980, 1, 1, 0}, {2107, 12, 31, 23}};
+  for (const char* name : {"XXX-1", "EST5EDT,M3.2.0,M11.1.0", "AEST-10AEDT,M10.1.0,M4.1.0/3"}) {
+    SCOPED_TRACE(name);
+    CZone zone(name);
+    for (const Stamp& s : stamps) {
+      SCOPED_TRACE(s.month);
+      std::tm calendar{};
+      calendar.tm_year = s.year - 1900;
+      calendar.tm_mon = s.month - 1;
+      calendar.tm_mday = s.day;
+      calendar.tm_hour = s.hour;
+      const int64_t asIfUtc = static_cast<int64_t>(timegm(&calendar));
+      // Read the offset on both sides of the call: a change of offset in between
+      // (the clock passing a transition) is tried again.
+      for (int attempt = 0;; ++attempt) {
+        const long offset = NowOffset();
+        const FILETIME got = FatTimeToFileTime(Date(s.year, s.month, s.day), Time(s.hour, 0, 0), 0);
+        if (NowOffset() != offset && attempt == 0) continue;
+        EXPECT_EQ(Ticks(got), static_cast<uint64_t>((asIfUtc - offset) * 10000000 + 116444736000000000LL));
+        break;
+      }
+    }
   }
+  {
+    CZone zone("XXX-1");
+    EXPECT_EQ(Utc(FatTimeToFileTime(Date(2025, 7, 1), Time(12, 0, 0), 0)), "2025-07-01 11:00:00");
+  }
+}
+
+// The whole range SYSTEMTIME allows is converted, to the tick.
+TEST(FatTimeTest, EveryYearFrom1601To30827Converts) {
+  CZone zone("UTC");
+  struct Case {
+    platform::LocalDateTime local;
+    uint64_t ticks;
+  };
+  const Case cases[] = {
+      {{1601, 1, 1, 0, 0, 0, 0}, 0},
+      {{1970, 1, 1, 0, 0, 0, 0}, 116444736000000000ULL},
+      {{2000, 2, 29, 23, 59, 59, 999}, 125963423999990000ULL},
+      {{30827, 12, 31, 23, 59, 59, 999}, 0x7FFF35F4F06C58F0ULL},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.local.year);
+    FILETIME got{};
+    ASSERT_TRUE(platform::LocalTimeToUtcFileTime(c.local, &got));
+    EXPECT_EQ(Ticks(got), c.ticks);
+  }
+  // East of UTC, the first hour of 1601 falls before what a FILETIME holds.
+  CZone east("XXX-1");
+  FILETIME early{};
+  EXPECT_FALSE(platform::LocalTimeToUtcFileTime({1601, 1, 1, 0, 0, 0, 0}, &early));
 }
 
 // The CLI settles the zone at start: a zone the user set must stay the one used.
