@@ -69,6 +69,7 @@ bool FolderDevice(const std::string& folder, dev_t* device) {
       *device = info.st_dev;
       return true;
     }
+    if (path == "." || path == "/") return false;  // e.g. a working folder since removed
     while (path.size() > 1 && path.back() == '/') path.pop_back();
     const size_t slash = path.find_last_of('/');
     if (slash == std::string::npos) path = ".";

@@ -60,9 +60,8 @@ void NormalizeFolderPath(char* path) {
 }
 
 bool JoinPath(char* out, size_t outSize, const char* folder, const char* name) {
-  if (out == nullptr || outSize == 0) return false;
+  if (out == nullptr || outSize == 0 || folder == nullptr || name == nullptr) return false;
   out[0] = '\0';
-  if (folder == nullptr || name == nullptr) return false;
   while (IsSeparator(*name)) ++name;
   while (*folder == ' ') ++folder;
   const size_t folderLength = std::strlen(folder);

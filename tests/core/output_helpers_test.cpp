@@ -107,8 +107,10 @@ TEST(OutputHelpersTest, JoinPathRefusesWhatDoesNotFitOrIsMissing) {
   EXPECT_STREQ(out, "");
   EXPECT_TRUE(JoinPath(out, sizeof(out), "abc", "def"));  // exactly 7 + terminator
   EXPECT_STREQ(out, "abc\\def");
+  // Without a folder or a name nothing is touched.
   EXPECT_FALSE(JoinPath(out, sizeof(out), nullptr, "a"));
   EXPECT_FALSE(JoinPath(out, sizeof(out), "a", nullptr));
+  EXPECT_STREQ(out, "abc\\def");
   EXPECT_FALSE(JoinPath(nullptr, 10, "a", "b"));
 }
 
