@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <new>
 #include <string>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 #include "diagnostics/debug_log.h"
@@ -34,46 +34,39 @@ const std::string& DoneText() {
 }
 
 // The clusters a recovery has written. Most files span a few clusters: those
-// are kept in a short list. Past that, a bit per data cluster, and a set for
-// numbers beyond the data area that a damaged table may still link.
+// are kept in a short list. Past that, a bitmap in pages of 65,536 clusters,
+// made as clusters in them are written: its size follows the file, not the
+// cluster count a boot sector claims (which a damaged one puts in the billions).
 class CWrittenClusters {
  public:
-  explicit CWrittenClusters(uint32_t clusterCount) : m_clusterCount(clusterCount), m_fewCount(0) {}
   void Mark(uint32_t cluster) {
     if (m_fewCount < kFew) {
       m_few[m_fewCount++] = cluster;
       return;
     }
-    if (m_bits.empty()) {
-      try {
-        m_bits.assign(static_cast<size_t>(m_clusterCount) + 2, false);
-      } catch (const std::bad_alloc&) {
-        return;
-      }
-    }
-    if (cluster < m_bits.size()) {
-      m_bits[cluster] = true;
-    } else {
-      try {
-        m_beyond.insert(cluster);
-      } catch (const std::bad_alloc&) {
-      }
+    try {
+      std::vector<uint64_t>& page = m_pages[cluster >> kPageShift];
+      if (page.empty()) page.assign(kPageWords, 0);
+      page[(cluster & kPageMask) >> 6] |= 1ull << (cluster & 63);
+    } catch (const std::bad_alloc&) {
+      // Without memory a loop is only found later, by the size running out.
     }
   }
   bool Contains(uint32_t cluster) const {
     for (uint32_t i = 0; i < m_fewCount; ++i)
       if (m_few[i] == cluster) return true;
-    if (cluster < m_bits.size()) return m_bits[cluster];
-    return m_beyond.count(cluster) != 0;
+    const auto page = m_pages.find(cluster >> kPageShift);
+    return page != m_pages.end() && ((page->second[(cluster & kPageMask) >> 6] >> (cluster & 63)) & 1) != 0;
   }
 
  private:
   static constexpr uint32_t kFew = 16;
-  uint32_t m_clusterCount;
-  uint32_t m_few[kFew];
-  uint32_t m_fewCount;
-  std::vector<bool> m_bits;
-  std::unordered_set<uint32_t> m_beyond;
+  static constexpr uint32_t kPageShift = 16;
+  static constexpr uint32_t kPageMask = (1u << kPageShift) - 1;
+  static constexpr size_t kPageWords = (1u << kPageShift) / 64;
+  uint32_t m_few[kFew] = {};
+  uint32_t m_fewCount = 0;
+  std::unordered_map<uint32_t, std::vector<uint64_t>> m_pages;
 };
 
 // Reads and writes go in pieces of up to 256 KiB, or the file's size when it
@@ -115,7 +108,7 @@ bool CFatVolume::Recover(uint32_t referenceLow, uint32_t referenceHigh, uint32_t
 
   // A chain that comes back to a cluster already written would repeat the
   // same clusters until the size is used up: it ends there instead.
-  CWrittenClusters written(m_clusterCount);
+  CWrittenClusters written;
   bool freeRun = false;
   const uint32_t limit = GetTotalSectors();
   const uint32_t clusterBytes = m_bytesPerCluster;
