@@ -39,6 +39,7 @@ const uint8_t* CFatClusterReader::Read(uint32_t cluster, uint64_t sector, uint32
   // Clusters 0 and 1 share the first data sector with cluster 2: no window there.
   uint32_t count = cluster < 2 ? 1 : std::max<uint32_t>(1, std::min(clustersWanted, m_windowClusters));
   if (static_cast<uint64_t>(cluster) + count > 0x100000000ULL) count = 1;
+  if (cluster >= m_failedFirst && cluster - m_failedFirst < m_failedCount) count = 1;
   if (count > 1) {
     const uint32_t got = m_volume->ReadSectors(sector, m_buffer.data(), &error, count * perCluster);
     if (got >= perCluster) {
@@ -46,6 +47,8 @@ const uint8_t* CFatClusterReader::Read(uint32_t cluster, uint64_t sector, uint32
       m_heldClusters = got / perCluster;
       return m_buffer.data();
     }
+    m_failedFirst = cluster;
+    m_failedCount = count;
   }
   if (!m_volume->ReadCluster(sector, m_buffer.data(), &error)) return nullptr;
   if (cluster >= 2) {

@@ -166,6 +166,10 @@ bool CFileRecord::ReadClusters(const uint8_t* attribute, uint32_t type, const ui
   const uint32_t shift = m_volume->GetClusterShift();
   const uint32_t perCluster = m_volume->SectorsPerCluster();
   const uint32_t sectorBytes = m_volume->BytesPerSector();
+  // After a batch read fails, its clusters are read one by one: trying the
+  // batch again from each next cluster would read the bad sector again and
+  // again, each time slowly on a failing disk.
+  uint64_t noBatchBefore = 0;
   for (;;) {
     const uint64_t vcn = offset >> shift;
     uint64_t lcn = kUnmappedLcn;
@@ -180,7 +184,8 @@ bool CFileRecord::ReadClusters(const uint8_t* attribute, uint32_t type, const ui
 
     // Whole clusters that map alike: zeros at once, or one device read.
     const uint64_t whole = in == 0 ? std::min<uint64_t>(span, count / clusterBytes) : 0;
-    if (whole >= 1 && (sparse || (whole >= 2 && lcn != kUnmappedLcn && !m_window))) {
+    const bool batchable = whole >= 2 && lcn != kUnmappedLcn && !m_window && vcn >= noBatchBefore;
+    if (whole >= 1 && (sparse || batchable)) {
       const uint64_t take = std::min<uint64_t>(whole, std::max<uint64_t>(1, kMaxBatchBytes / clusterBytes));
       const uint32_t bytes = static_cast<uint32_t>(take * clusterBytes);
       bool done = sparse;
@@ -192,6 +197,7 @@ bool CFileRecord::ReadClusters(const uint8_t* attribute, uint32_t type, const ui
         done = m_volume->ReadSectors(lcn * perCluster, destination, &error, sectors) == sectors &&
                Succeeded(error);
       }
+      if (!done) noBatchBefore = vcn + take;
       if (done) {
         *bytesRead += bytes;
         if (count == bytes) return true;

@@ -17,6 +17,9 @@ class CClusterWindow {
   const uint8_t* Find(uint64_t lcn) const;
   // Reads up to `clusters` clusters from `lcn` on, as many as fit. False (and
   // the window empty) when the device does not deliver all of them cleanly.
+  // Clusters of a range that failed so are not tried again in a window: on a
+  // failing disk each such read can take seconds, and the callers read them
+  // one by one instead.
   bool Fill(CDiskVolume* volume, uint64_t lcn, uint64_t clusters);
   void Clear() { m_count = 0; }
 
@@ -25,6 +28,8 @@ class CClusterWindow {
   uint32_t m_clusterBytes = 0;
   uint64_t m_first = 0;
   uint64_t m_count = 0;
+  uint64_t m_failedFirst = 0;
+  uint64_t m_failedCount = 0;
   std::vector<uint8_t> m_data;
 };
 
