@@ -45,11 +45,12 @@ void SendProgress(CRecoverJob* job, UINT message, WPARAM wParam, LPARAM lParam) 
 namespace ntfs {
 
 // The byte after a lead byte belongs to its character, even when it has the
-// value of a backslash.
+// value of a backslash; second bytes are 0x40 and above, so "/", ":" and
+// control characters are always seen.
 void MakeStreamNameSafe(char* name, int bytes) {
   for (int i = 0; i < bytes; ++i) {
     const unsigned char c = static_cast<unsigned char>(name[i]);
-    if (platform::IsCatalogueLeadByte(c) && i + 1 < bytes) {
+    if (platform::IsCatalogueLeadByte(c) && i + 1 < bytes && static_cast<unsigned char>(name[i + 1]) >= 0x40) {
       ++i;
       continue;
     }

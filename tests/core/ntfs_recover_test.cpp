@@ -230,6 +230,7 @@ TEST(NtfsStreamName, SecondBytesOfDoubleByteCharactersStay) {
   const std::vector<Case> cases = {
       {"CP936", "\x81\x5C\\x\x81\x7Cy", "\x81\x5C_x\x81\x7Cy"},  // 乗\x亅y
       {"CP936", "a:\x81", "a_\x81"},
+      {"CP936", "\x81/\x81:", "\x81_\x81_"},  // no character ends in "/" or ":"
       {"UTF-8", "\xE4\xB9\x97\\/", "\xE4\xB9\x97__"},
   };
   for (const Case& c : cases) {
