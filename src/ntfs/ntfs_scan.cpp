@@ -55,8 +55,11 @@ uint32_t CNtfsVolume::Scan(const StopFlag* stop, CMessageTarget* mainFrame, CFol
   uint64_t mftSize = 0;
   if (!m_mftRecord.GetAttributeSize(kAttrData, nullptr, 0, &mftSize)) return kErrNtfsNoMftSize;
   // Slots past the last cluster the MFT has on disk hold nothing; a damaged
-  // size that reaches far beyond them would only walk holes.
+  // size that reaches far beyond them would only walk holes. The first slot
+  // past them is still read: when it has no cluster at all, its failure is
+  // shown and ends the walk like any other.
   const uint64_t walkEnd = std::min(mftSize, m_mftRecord.MappedBytes(kAttrData));
+  bool pastMapped = false;
 
   SendTo(progress, PBM_SETRANGE32, 0, static_cast<LPARAM>(static_cast<uint32_t>(mftSize)));
   CFileRecord record(this);
@@ -65,8 +68,12 @@ uint32_t CNtfsVolume::Scan(const StopFlag* stop, CMessageTarget* mainFrame, CFol
   uint64_t position = 0;
   uint32_t recordPosition = 0;
   uint32_t counter = 0;
-  while (position < walkEnd) {
+  while (position < mftSize) {
     if (stop != nullptr && stop->load()) break;
+    if (position >= walkEnd) {
+      if (pastMapped) break;
+      pastMapped = true;
+    }
     if (counter == kProgressEvery - 1) {
       SendTo(progress, PBM_SETPOS, static_cast<WPARAM>(static_cast<uint32_t>(position)), 0);
       counter = 0;

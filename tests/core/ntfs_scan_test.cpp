@@ -278,6 +278,14 @@ TEST_F(NtfsScanTest, DamagedRecordsTable) {
       {"bytes allocated far beyond any record: the slot is stepped over",
        [&](std::vector<uint8_t>& im) { Put(im, RecordAt(im, kNon) + 0x1C, 0x7FFFFFFF, 4); }, 0,
        "./中文文件.txt 800 #127", "./nonresident.bin"},
+      // The $MFT's size reaching past its runs: the first slot without a
+      // cluster fails, is shown, and ends the walk after every real record.
+      {"MFT size beyond its runs",
+       [&](std::vector<uint8_t>& im) {
+         const size_t data = AttributeAt(im, 0, 0x80);
+         Put(im, data + 0x30, Le(&im[data + 0x28], 8) + 0x40000, 8);
+       },
+       kErrNtfsMftRead, "./中文文件.txt 800 #127", nullptr},
       {"42 bytes allocated: the record has no attributes and the walk goes on out of step",
        [&](std::vector<uint8_t>& im) { Put(im, RecordAt(im, 127) + 0x1C, 42, 4); }, 0, "./A long file name.txt 200",
        "中文"},
