@@ -7,6 +7,13 @@ namespace {
 
 bool Escaped(unsigned char c) { return c < 0x20 || c == 0x7F || c == '\\'; }
 
+void AppendHexEscape(unsigned char byte, std::string* out) {
+  static const char kHex[] = "0123456789ABCDEF";
+  *out += "\\x";
+  *out += kHex[byte >> 4];
+  *out += kHex[byte & 0x0F];
+}
+
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -23,20 +30,31 @@ bool NeedsListingEscape(const std::string& text) {
 }
 
 std::string EscapeForListing(const std::string& text) {
-  static const char kHex[] = "0123456789ABCDEF";
   std::string out;
   out.reserve(text.size() + 8);
   for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
-    if (byte == '\\') {
+    if (byte == '\\')
       out += "\\\\";
-    } else if (Escaped(byte)) {
-      out += "\\x";
-      out += kHex[byte >> 4];
-      out += kHex[byte & 0x0F];
-    } else {
+    else if (Escaped(byte))
+      AppendHexEscape(byte, &out);
+    else
       out += c;
-    }
+  }
+  return out;
+}
+
+std::string ForTerminal(const std::string& text) {
+  const auto kept = [](unsigned char byte) { return byte == '\n' || byte == '\\' || !Escaped(byte); };
+  bool plain = true;  // the usual case: no copy
+  for (const char c : text) plain = plain && kept(static_cast<unsigned char>(c));
+  if (plain) return text;
+  std::string out;
+  for (const char c : text) {
+    if (kept(static_cast<unsigned char>(c)))
+      out += c;
+    else
+      AppendHexEscape(static_cast<unsigned char>(c), &out);
   }
   return out;
 }

@@ -17,6 +17,11 @@ bool NeedsListingEscape(const std::string& text);
 // `text` with those bytes escaped.
 std::string EscapeForListing(const std::string& text);
 
+// `text` fit for a terminal: control characters other than a line break
+// become \xHH, so that a name from a damaged or hostile volume cannot move the
+// cursor, change colours or send the terminal commands. Backslashes stay.
+std::string ForTerminal(const std::string& text);
+
 // The text a listed path stands for: \xHH and \\ undone; a backslash that
 // starts neither is kept as it is.
 std::string UnescapeListed(const std::string& listed);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "cli/listed_text.h"
 #include "platform/text_codec.h"
 
 namespace restavo {
@@ -34,7 +35,7 @@ LRESULT CTerminalProgress::CBar::Send(UINT message, WPARAM wParam, LPARAM lParam
 LRESULT CTerminalProgress::CFrame::Send(UINT message, WPARAM wParam, LPARAM) {
   if (message != UM_RECOVER_STATUS) return 0;
   // The name is only valid during the call: keep a copy.
-  m_owner->m_name = wParam != 0 ? platform::CatalogueToUtf8(reinterpret_cast<const char*>(wParam)) : std::string();
+  m_owner->m_name = wParam != 0 ? ForTerminal(platform::CatalogueToUtf8(reinterpret_cast<const char*>(wParam))) : std::string();
   m_owner->m_position = 0;
   m_owner->m_range = 0;
   m_owner->Draw();

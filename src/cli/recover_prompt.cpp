@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "cli/listed_text.h"
 #include "cli/recover_progress.h"
 #include "output/damaged_name.h"
 #include "platform/text_codec.h"
@@ -23,7 +24,7 @@ std::string WithoutTrailingBreaks(std::string text) {
 
 int CCliPrompt::ShowMessage(const char* text, const char*, UINT flags) {
   if ((flags & 0xF0u) == MB_ICONERROR) m_sawError = true;
-  std::string line = WithoutTrailingBreaks(platform::CatalogueToUtf8(text != nullptr ? text : ""));
+  std::string line = ForTerminal(WithoutTrailingBreaks(platform::CatalogueToUtf8(text != nullptr ? text : "")));
 #ifndef _WIN32
   // Output paths are built with backslashes; show them the way this system writes paths.
   for (char& c : line)

@@ -3,13 +3,14 @@
 #include <cstdio>
 #include <string>
 
+#include "cli/listed_text.h"
 #include "platform/text_codec.h"
 
 namespace restavo {
 namespace cli {
 
 int CStderrPrompt::ShowMessage(const char* text, const char* /*caption*/, UINT flags) {
-  std::fprintf(stderr, "%s\n", platform::CatalogueToUtf8(text != nullptr ? text : "").c_str());
+  std::fprintf(stderr, "%s\n", ForTerminal(platform::CatalogueToUtf8(text != nullptr ? text : "")).c_str());
   std::fflush(stderr);
   switch (flags & 0x0Fu) {
     case MB_YESNO:

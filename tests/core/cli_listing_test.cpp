@@ -174,6 +174,14 @@ TEST(CliListedTextTest, EscapingIsUndoneAndStrayBackslashesStand) {
   for (const auto& c : cases) EXPECT_EQ(UnescapeListed(c.listed), c.meant) << c.listed;
 }
 
+// Names reach the terminal in messages and the progress line: escape
+// sequences from a volume must not reach it as such.
+TEST(CliListedTextTest, TerminalTextKeepsLineBreaksAndBackslashesOnly) {
+  EXPECT_EQ(ForTerminal("C:\\out\\a.txt\nnext line"), "C:\\out\\a.txt\nnext line");
+  EXPECT_EQ(ForTerminal("a\x1B[2Jb\rc\td\x7F"), "a\\x1B[2Jb\\x0Dc\\x09d\\x7F");
+  EXPECT_EQ(ForTerminal("\xE4\xB8\xAD"), "\xE4\xB8\xAD");
+}
+
 TEST(CliWalkTest, DeepTreesAreWalkedWithoutRecursion) {
   CFolderMap map;
   CInMemoryTree tree;
