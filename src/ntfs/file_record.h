@@ -142,8 +142,11 @@ namespace ntfs {
 
 // A real stream name never holds a path separator, a colon or a control
 // character; a damaged or hostile one could use them to send the stream out of
-// the output folder. In the converted name `name` of `bytes` bytes they become
-// "_", so the stream is still written beside its file.
+// the output folder. Nor can a stream be created under a name with one of
+// ? * < > " |, and "?" is also what the conversion puts for a character the
+// code page lacks: the failed stream would take its whole file with it. In the
+// converted name `name` of `bytes` bytes all of these become "_", so the stream
+// is still written beside its file.
 void MakeStreamNameSafe(char* name, int bytes);
 
 }  // namespace ntfs

@@ -1,4 +1,5 @@
 // Writing a catalogued file's data streams out of the volume.
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -54,7 +55,7 @@ void MakeStreamNameSafe(char* name, int bytes) {
       ++i;
       continue;
     }
-    if (c < 0x20 || c == '\\' || c == '/' || c == ':') name[i] = '_';
+    if (c < 0x20 || std::strchr("\\/:?*<>\"|", c) != nullptr) name[i] = '_';
   }
 }
 

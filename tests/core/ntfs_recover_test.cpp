@@ -232,6 +232,7 @@ TEST(NtfsStreamName, SecondBytesOfDoubleByteCharactersStay) {
       {"CP936", "a:\x81", "a_\x81"},
       {"CP936", "\x81/\x81:", "\x81_\x81_"},  // no character ends in "/" or ":"
       {"UTF-8", "\xE4\xB9\x97\\/", "\xE4\xB9\x97__"},
+      {"UTF-8", "a?b*c<d>e\"f|g", "a_b_c_d_e_f_g"},  // names no stream can be created under
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.safe);
