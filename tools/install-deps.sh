@@ -5,14 +5,14 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  clang libclang-rt-14-dev
+  clang libclang-rt-dev
   googletest libgtest-dev
   mingw-w64 g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
   wine wine64
   xvfb x11-utils xdotool imagemagick fonts-wqy-microhei fonts-wine
   locales
   mtools dosfstools ntfs-3g sleuthkit
-  unzip file time
+  unzip file time python3 bc
 )
 
 missing=()
@@ -32,7 +32,8 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 # The Windows tests run with ANSI code page 936, which Wine derives from LANG=zh_CN.UTF-8.
-if ! locale -a 2>/dev/null | grep -qi '^zh_CN\.utf-\?8$'; then
+# (grep without -q reads to the end: an early exit would break locale's pipe)
+if ! locale -a 2>/dev/null | grep -i '^zh_CN\.utf-\?8$' >/dev/null; then
   if [ "$(id -u)" -eq 0 ]; then
     sed -i 's/^# *\(zh_CN.UTF-8 UTF-8\)/\1/' /etc/locale.gen
     grep -q '^zh_CN.UTF-8 UTF-8' /etc/locale.gen || echo 'zh_CN.UTF-8 UTF-8' >> /etc/locale.gen

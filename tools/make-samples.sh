@@ -8,6 +8,7 @@ out=${1:?usage: make-samples.sh OUTPUT_DIR}
 mkdir -p "$out"
 image="$out/sample-fat16.img"
 [ -s "$image" ] && exit 0
+export PATH="$PATH:/usr/sbin:/sbin"  # mkfs.fat, for an ordinary user
 for tool in mkfs.fat mcopy mmd mdel mdeltree; do
   command -v "$tool" >/dev/null || { echo "make-samples: $tool is missing (tools/install-deps.sh)" >&2; exit 1; }
 done

@@ -14,6 +14,8 @@ shift
 suites=("$@")
 [ ${#suites[@]} -gt 0 ] || suites=(native asan windows gui)
 root=$(cd "$(dirname "$0")/.." && pwd)
+# mkfs.fat and mkntfs live in /usr/sbin, which an ordinary user's PATH lacks.
+export PATH="$PATH:/usr/sbin:/sbin"
 mkdir -p "$build/test-logs"
 build=$(cd "$build" && pwd)
 logs="$build/test-logs"
@@ -37,9 +39,13 @@ count_gtest() {
   failed=$(sed -n 's/^\[  FAILED  \] \([0-9]*\) tests\?, listed below.*/\1/p' "$log" | tail -n1)
   skipped=$(sed -n 's/^\[  SKIPPED \] \([0-9]*\) tests\?, listed below.*/\1/p' "$log" | tail -n1)
   if [ -z "$passed" ] && [ -z "$failed" ]; then
-    # No closing lines: count what finished before the end.
+    # No closing lines: count what finished before the end, and the end as a failure.
     passed=$(grep -c '^\[       OK \]' "$log")
     failed=$(grep -c '^\[  FAILED  \] .*(' "$log")
+    if [ "$status" -eq 0 ]; then
+      echo "!! the test program ended without its closing summary"
+      failed=$((failed + 1))
+    fi
   fi
   passed=${passed:-0} failed=${failed:-0} skipped=${skipped:-0}
   if [ "$status" -ne 0 ] && [ "$failed" -eq 0 ]; then
@@ -71,7 +77,9 @@ count_ctest() {
 run_logged() {
   local log=$1 seconds=$2
   shift 2
-  timeout -k 10 "$seconds" "$@" 2>&1 | tee "$log" | grep --line-buffered -vE '^\[ (RUN      |      OK )\] '
+  # No terminal input: a program under timeout runs in a background process
+  # group, and one that touches the terminal (Wine does) would be stopped.
+  timeout -k 10 "$seconds" "$@" </dev/null 2>&1 | tee "$log" | grep --line-buffered -vE '^\[ (RUN      |      OK )\] '
   run_status=${PIPESTATUS[0]}
   [ "$run_status" -eq 124 ] && echo "!! timed out after ${seconds}s: $*" | tee -a "$log"
 }
@@ -98,7 +106,10 @@ run_native_tree() {
 suite_native() { run_native_tree "$build/native" native; }
 
 suite_asan() {
-  UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1} run_native_tree "$build/asan" asan
+  # A sanitizer report exits with 86, not 1, which the CLI's script tests
+  # expect for "something could not be recovered".
+  ASAN_OPTIONS=${ASAN_OPTIONS:-exitcode=86} UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1:exitcode=86} \
+    run_native_tree "$build/asan" asan
 }
 
 suite_windows() {

@@ -26,7 +26,7 @@ restavo_wine_setup() {
       echo "wine-env: refusing to use the user's own prefix $WINEPREFIX" >&2
       return 1 ;;
   esac
-  if ! locale -a 2>/dev/null | grep -qi '^zh_CN\.utf-\?8$'; then
+  if ! locale -a 2>/dev/null | grep -i '^zh_CN\.utf-\?8$' >/dev/null; then
     echo "wine-env: locale zh_CN.UTF-8 is not generated (tools/install-deps.sh does it as root);" \
          "Wine would fall back to another code page than 936" >&2
     return 1
@@ -125,8 +125,10 @@ restavo_xvfb_start() {
 restavo_xvfb_stop() {
   timeout 20 "$WINESERVER" -w 2>/dev/null || "$WINESERVER" -k 2>/dev/null
   if [ -n "${RESTAVO_XVFB_PID:-}" ]; then
-    kill "$RESTAVO_XVFB_PID" 2>/dev/null
-    wait "$RESTAVO_XVFB_PID" 2>/dev/null
+    # Xvfb may be gone already; under set -e a failed kill would change the
+    # caller's exit status in its EXIT trap.
+    kill "$RESTAVO_XVFB_PID" 2>/dev/null || true
+    wait "$RESTAVO_XVFB_PID" 2>/dev/null || true
   fi
   RESTAVO_XVFB_PID=""
   return 0
