@@ -14,6 +14,7 @@
 #include "volume/disk_volume.h"
 #include "output/file_system_helpers.h"
 #include "platform/output_fs.h"
+#include "platform/raw_device.h"
 #include "support/test_paths.h"
 
 namespace restavo {
@@ -91,6 +92,20 @@ TEST(OutputFsPosixTest, CreatingEmptiesAnExistingFile) {
     platform::CloseOutput(file);
     EXPECT_EQ(test::ReadText(root + "/f"), "new");
   }
+}
+
+// The image being read is never an output, whatever path names it.
+TEST(OutputFsPosixTest, TheSourceBeingReadIsNeverCreatedOver) {
+  const std::string root = test::FreshDir("output_fs_posix_source");
+  test::WriteText(root + "/disk.img", "volume bytes");
+  ASSERT_EQ(link((root + "/disk.img").c_str(), (root + "/other-name").c_str()), 0);
+  platform::RegisterDriveImage('Q', root + "/disk.img");
+  for (const std::string& path : {root + "/disk.img", root + "/other-name", root + "/./disk.img"}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(platform::CreateOutputFile(path.c_str()), platform::kNoFile);
+  }
+  platform::RegisterDriveImage('Q', "");
+  EXPECT_EQ(test::ReadText(root + "/disk.img"), "volume bytes");
 }
 
 TEST(OutputFsPosixTest, ListingStartsWithTheDotEntries) {

@@ -11,6 +11,7 @@
 #include <ctime>
 
 #include "platform/output_fs.h"
+#include "platform/raw_device.h"
 
 namespace restavo {
 namespace platform {
@@ -61,6 +62,18 @@ bool FillEntry(const std::string& folder, const char* name, FindEntry* entry) {
   return true;
 }
 
+// True when `opened` is an image or device registered as a drive's source.
+bool IsSourceBeingRead(const struct stat& opened) {
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    const std::string source = RegisteredDriveImage(letter);
+    struct stat info;
+    if (source.empty() || stat(source.c_str(), &info) != 0) continue;
+    if (info.st_dev == opened.st_dev && info.st_ino == opened.st_ino) return true;
+    if (S_ISBLK(info.st_mode) && S_ISBLK(opened.st_mode) && info.st_rdev == opened.st_rdev) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 // A symbolic link in place of an output file is never written through: it
@@ -68,12 +81,19 @@ bool FillEntry(const std::string& folder, const char* name, FindEntry* entry) {
 // Only a file that holds bytes is truncated: recovery creates each file empty
 // before it copies into it, and truncating (even to the same empty size)
 // makes ext4 write the file out when it is closed, a disk write per file.
+// Nor is a source being read ever an output: overwriting the image (or the
+// device) under a recovered file's name would destroy what is recovered from.
 OutputFile CreateOutputFile(const char* path) {
   OutputFile file = OpenWith(path, O_WRONLY | O_CREAT | O_NOFOLLOW);
   if (file == kNoFile) return kNoFile;
   const int fd = static_cast<OpenFile*>(file)->fd;
   struct stat info;
-  if (fstat(fd, &info) != 0 || (info.st_size != 0 && ftruncate(fd, 0) != 0)) {
+  bool ok = fstat(fd, &info) == 0;
+  if (ok && IsSourceBeingRead(info)) {
+    errno = EPERM;
+    ok = false;
+  }
+  if (!ok || (info.st_size != 0 && ftruncate(fd, 0) != 0)) {
     Fail();
     close(fd);
     delete static_cast<OpenFile*>(file);
