@@ -1,5 +1,10 @@
 #include "diagnostics/debug_log.h"
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 #include <cstdarg>
 #include <cstring>
 #include <vector>
@@ -21,6 +26,21 @@ bool EqualsIgnoringAsciiCase(const char* text, const char* word) {
   return *text == '\0' && *word == '\0';
 }
 
+std::FILE* OpenLogFile() {
+#ifdef _WIN32
+  return std::fopen(kLogFileName, "wb");
+#else
+  // The log goes into whatever folder the program was started in, possibly a
+  // shared one: a symbolic link planted under its name is not followed, or
+  // the file it points to would be emptied with the program's rights.
+  const int fd = open(kLogFileName, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) return nullptr;
+  std::FILE* file = fdopen(fd, "wb");
+  if (file == nullptr) close(fd);
+  return file;
+#endif
+}
+
 }  // namespace
 
 CDebugLog::~CDebugLog() { SetLogOpen(false); }
@@ -29,7 +49,7 @@ void CDebugLog::SetLogOpen(bool open) {
   if (!m_enabled) return;
   if (open) {
     // Binary mode: the CR LF the lines carry must reach the file unchanged.
-    if (m_hFile == nullptr) m_hFile = std::fopen(kLogFileName, "wb");
+    if (m_hFile == nullptr) m_hFile = OpenLogFile();
   } else if (m_hFile != nullptr) {
     std::fclose(m_hFile);
     m_hFile = nullptr;

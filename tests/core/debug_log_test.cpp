@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 #include <string>
 #include <vector>
 
@@ -77,6 +81,26 @@ TEST(DebugLogTest, EachStartReplacesTheOldLog) {
   }
   EXPECT_EQ(LogText(cwd), "second\r\n");
 }
+
+#ifndef _WIN32
+// The log's folder may be shared: a link planted as "_log.txt" must not make
+// the program empty the file it points to.
+TEST(DebugLogTest, APlantedLinkIsNotFollowed) {
+  CScratchCwd cwd("debug_log_link");
+  const std::string victim = cwd.File("victim.txt");
+  FILE* file = std::fopen(victim.c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  std::fputs("keep me", file);
+  std::fclose(file);
+  ASSERT_EQ(symlink(victim.c_str(), cwd.File("_log.txt").c_str()), 0);
+  CDebugLog log;
+  log.SwitchOn();
+  log.LogPrintf("line");
+  EXPECT_FALSE(log.IsOpen());
+  const std::vector<uint8_t> kept = ReadFile(victim);
+  EXPECT_EQ(std::string(kept.begin(), kept.end()), "keep me");
+}
+#endif
 
 TEST(DebugLogTest, SwitchedOffLogTouchesNothing) {
   CScratchCwd cwd("debug_log_off");
