@@ -41,6 +41,10 @@ std::string SourceProblem(const std::string& source) {
   struct stat info;
   if (::stat(source.c_str(), &info) != 0) return "cannot open " + source + ": " + std::strerror(errno);
   if (S_ISDIR(info.st_mode)) return "cannot read " + source + ": it is a folder";
+  // A pipe or a terminal would block the first read for good; a volume is an
+  // image file or a disk (block or character device).
+  if (!S_ISREG(info.st_mode) && !S_ISBLK(info.st_mode) && !S_ISCHR(info.st_mode))
+    return "cannot read " + source + ": not an image file or a disk";
   return std::string();
 #endif
 }

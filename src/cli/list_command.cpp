@@ -1,5 +1,7 @@
 // restavo-cli list: the catalogue of a source as tab-separated values.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "cli/catalogue_session.h"
 #include "cli/catalogue_walk.h"
@@ -50,7 +52,10 @@ int RunList(const Arguments& args) {
   if (!session.Open(parsed.operands[0], forced, &error)) return UsageError(error);
   const uint32_t result = session.Scan();
   WriteListing(CollectFolderItems(session.Tree(), session.Folders()), parsed.Has("--deleted-only"), stdout);
-  std::fflush(stdout);
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::fprintf(stderr, "restavo-cli: cannot write the listing: %s\n", std::strerror(errno));
+    return 1;
+  }
   if (result != 0 && result != 0x05670000u) {
     std::fprintf(stderr, "restavo-cli: the scan ended early (error 0x%08X); the listing is what it found\n",
                  static_cast<unsigned>(result));

@@ -125,5 +125,16 @@ grep -qP '\t\./ÄBC\.TXT$' "$work/out" || fail "--codepage 850: no ÄBC.TXT"
 expect_status 0 "$cli" list "$work/fat12.img"
 grep -qP '\t\./嶣C\.TXT$' "$work/out" || fail "code page 936: the same bytes should read 嶣C.TXT"
 
+# A pipe as SOURCE is refused at once instead of blocking the first read.
+mkfifo "$work/pipe"
+expect_status 2 timeout 10 "$cli" list "$work/pipe"
+grep -q "not an image file or a disk" "$work/err" || fail "a pipe as SOURCE: $(cat "$work/err")"
+# A listing that cannot be written is a failure, not a success.
+if [ -w /dev/full ]; then
+  "$cli" list "$work/fat12.img" >/dev/full 2>"$work/err"
+  [ $? -eq 1 ] || fail "list to a full device should exit 1"
+  grep -q "cannot write the listing" "$work/err" || fail "list to a full device: $(cat "$work/err")"
+fi
+
 [ "$failures" -eq 0 ] || { echo "$failures failure(s)"; exit 1; }
 echo "all passed"
