@@ -1,10 +1,15 @@
 // restavo-cli extract: one catalogued file, exactly as the engine recovers it.
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include <cstdio>
 #include <cstdlib>
 
 #include "cli/catalogue_session.h"
 #include "cli/catalogue_walk.h"
 #include "cli/cli_arguments.h"
+#include "cli/recover_volume_guard.h"
 #include "cli/scan_progress.h"
 #include "operations/recover_job.h"
 #include "platform/text_codec.h"
@@ -25,7 +30,26 @@ const char kExtractHelp[] =
     "  --streams          NTFS: also write the file's named streams to OUTFILE:NAME.\n"
     "                     On Windows these are alternate data streams of OUTFILE; on\n"
     "                     Linux \":\" is an ordinary character, so each stream becomes a\n"
-    "                     separate file beside OUTFILE.\n";
+    "                     separate file beside OUTFILE.\n"
+    "  --force            write even when OUTFILE lies on the volume being read\n"
+    "OUTFILE may not be a disk (a block device).\n";
+
+// The folder OUTFILE goes into, for the same-volume check.
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.find_last_of("/\\");
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? path.substr(0, 1) : path.substr(0, slash);
+}
+
+// A disk as OUTFILE would take the file's bytes over whatever the disk holds.
+bool IsDisk(const std::string& path) {
+#ifdef _WIN32
+  return path.compare(0, 4, "\\\\.\\") == 0;
+#else
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0 && S_ISBLK(info.st_mode);
+#endif
+}
 
 bool ParseId(const std::string& text, uint32_t* id) {
   if (text.empty() || text.size() > 10) return false;
@@ -41,7 +65,7 @@ bool ParseId(const std::string& text, uint32_t* id) {
 int RunExtract(const Arguments& args) {
   ParsedArguments parsed;
   std::string error;
-  if (!ParseArguments(args, {"--streams"}, {}, &parsed, &error)) return UsageError(error);
+  if (!ParseArguments(args, {"--streams", "--force"}, {}, &parsed, &error)) return UsageError(error);
   if (parsed.Has("--help")) {
     std::fputs(kExtractHelp, stdout);
     std::fputs(kCommonOptionsHelp, stdout);
@@ -55,9 +79,14 @@ int RunExtract(const Arguments& args) {
   if (!ParseId(parsed.operands[1], &id)) return UsageError("'" + parsed.operands[1] + "' is not a catalogue id");
   const std::string output = parsed.operands[2];
   if (IsSameFile(output, source)) return UsageError("OUTFILE is the source itself; the source is never written");
+  if (IsDisk(output)) return UsageError("OUTFILE " + output + " is a disk; extract writes files only");
 
   CCatalogueSession session;
   if (!session.Open(source, forced, &error)) return UsageError(error);
+  if (!parsed.Has("--force") && OutputLiesOnSource(source, FolderOf(output)))
+    return UsageError("OUTFILE " + output + " lies on " + source +
+                      ", the volume being read: writing there can overwrite the deleted data being recovered. "
+                      "Choose another volume, or give --force to write there anyway");
   session.Scan();
   const FileMatch match = FindFileById(session.Folders(), id);
   if (match.file == nullptr) {

@@ -37,5 +37,15 @@ done
 [ -d "$work/mnt/out" ] || fail "--force did not write"
 "$cli" recover --out "$work/elsewhere" "$loop" . >/dev/null 2>"$work/err" || fail "elsewhere: $(cat "$work/err")"
 
+# extract: the same refusal for OUTFILE, and never onto a disk itself.
+id=$("$cli" list "$loop" | awk -F'\t' '$1 == "f" && $7 == "./$Boot" {print $2}')
+[ -n "$id" ] || fail "no \$Boot in the listing"
+"$cli" extract "$loop" "$id" "$work/mnt/boot.bin" >/dev/null 2>"$work/err"
+[ $? -eq 2 ] || fail "extract onto the volume read: not refused"
+[ ! -e "$work/mnt/boot.bin" ] || fail "extract wrote onto the volume read"
+"$cli" extract --force "$loop" "$id" "$work/mnt/boot.bin" >/dev/null 2>"$work/err" || fail "extract --force: $(cat "$work/err")"
+"$cli" extract "$img" "$id" "$loop" >/dev/null 2>"$work/err"
+[ $? -eq 2 ] && grep -q "is a disk" "$work/err" || fail "extract onto a disk: $(cat "$work/err")"
+
 [ "$failures" -eq 0 ] || { echo "$failures failure(s)"; exit 1; }
 echo "ok"
