@@ -83,6 +83,7 @@ FileMatch FindFileByPath(const std::vector<FolderItemPath>& items, const std::st
       if (file.m_name == name) {
         match.folder = entry.folder;
         match.file = &file;
+        match.item = &entry;
         return match;
       }
     }

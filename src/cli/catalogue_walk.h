@@ -50,6 +50,7 @@ const FolderItemPath* FindFolderItem(const std::vector<FolderItemPath>& items, c
 struct FileMatch {
   CFolderEntry* folder = nullptr;
   const CFileEntry* file = nullptr;
+  const FolderItemPath* item = nullptr;  // the tree item it was found under (by path only)
 };
 
 // The first file whose path ("<folder path>/<name>") is `path`.

@@ -156,10 +156,10 @@ bool ResolveTargets(const std::vector<std::string>& paths, const std::vector<Fol
     if (const FolderItemPath* folder = FindFolderItem(items, path)) {
       target.folder = folder;
     } else {
+      // The folder item the file was found under: an earlier folder may
+      // have the same path (a folder deleted and made again).
       const FileMatch match = FindFileByPath(items, path);
-      const size_t slash = path.rfind('/');
-      if (match.file != nullptr && slash != std::string::npos)
-        target.folder = FindFolderItem(items, path.substr(0, slash));
+      target.folder = match.item;
       target.file = match.file;
       if (target.file == nullptr || target.folder == nullptr) {
         std::fprintf(stderr, "restavo-cli: %s: no such file or folder in the catalogue of %s\n", given.c_str(),

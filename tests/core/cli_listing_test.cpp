@@ -139,6 +139,21 @@ TEST_F(CliCatalogueTest, FindsFoldersAndFilesByPathAndId) {
   EXPECT_EQ(FindFileById(m_map, 10).file, nullptr);  // a folder's id
 }
 
+// Two folders with one path (deleted and made again): a file is found under
+// the item that holds it, not under the first item with its folder's path.
+TEST_F(CliCatalogueTest, AFileIsFoundUnderTheItemThatHoldsIt) {
+  CFolderEntry* again = Add(60, false);
+  again->InsertUnderParent("docs", false, m_map.Find(5), &m_tree, 0, nullptr);
+  again->AddFile(61, 1, 0, "only-here.txt", 1, 0, 0, 0, 0, 0, true);
+  m_items = CollectFolderItems(m_tree, m_map);
+  EXPECT_EQ(FindFolderItem(m_items, "./docs")->id, 10u);
+  const FileMatch match = FindFileByPath(m_items, "./docs/only-here.txt");
+  ASSERT_NE(match.file, nullptr);
+  ASSERT_NE(match.item, nullptr);
+  EXPECT_EQ(match.item->id, 60u);
+  EXPECT_EQ(match.item->folder, again);
+}
+
 // A damaged volume's names must not split a listing line or forge one; the
 // listed path still finds the file.
 TEST_F(CliCatalogueTest, ControlCharactersAndBackslashesInNamesAreEscaped) {
