@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #endif
 
 #include <cctype>
@@ -100,6 +101,43 @@ dev_t WholeDisk(dev_t device) {
   return makedev(majorNumber, minorNumber);
 }
 
+// mountinfo writes a space, tab, newline and backslash in a path as \ooo.
+std::string WithoutOctalEscapes(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' && i + 3 < text.size() && text[i + 1] >= '0' && text[i + 1] <= '3' &&
+        text[i + 2] >= '0' && text[i + 2] <= '7' && text[i + 3] >= '0' && text[i + 3] <= '7') {
+      out += static_cast<char>((text[i + 1] - '0') * 64 + (text[i + 2] - '0') * 8 + (text[i + 3] - '0'));
+      i += 3;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+// The source of the mount whose file system has device number `device`, as
+// /proc/self/mountinfo names it ("... MAJOR:MINOR ... - TYPE SOURCE OPTIONS");
+// empty when none does. A FUSE file system (ntfs-3g on an image file) has a
+// device number of its own and no loop device behind it: only this tells
+// which image it reads.
+std::string MountSource(dev_t device) {
+  std::ifstream in("/proc/self/mountinfo");
+  const std::string wanted = std::to_string(major(device)) + ":" + std::to_string(minor(device));
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    std::string id, parent, numbers;
+    if (!(fields >> id >> parent >> numbers) || numbers != wanted) continue;
+    const size_t separator = line.find(" - ");
+    if (separator == std::string::npos) continue;
+    std::istringstream tail(line.substr(separator + 3));
+    std::string type, mountSource;
+    if (tail >> type >> mountSource) return WithoutOctalEscapes(mountSource);
+  }
+  return std::string();
+}
+
 }  // namespace
 
 bool OutputLiesOnSource(const std::string& source, const std::string& outputFolder) {
@@ -115,7 +153,12 @@ bool OutputLiesOnSource(const std::string& source, const std::string& outputFold
   if (S_ISREG(sourceInfo.st_mode)) {
     // An image mounted through a loop device (directly or one of its partitions).
     const std::string backing = FirstLine(SysBlock(WholeDisk(outputDevice)) + "/loop/backing_file");
-    return !backing.empty() && RealPath(backing) == RealPath(source);
+    if (!backing.empty() && RealPath(backing) == RealPath(source)) return true;
+    // An image mounted by a FUSE file system that reads it itself.
+    const std::string mounted = MountSource(outputDevice);
+    struct stat mountedInfo;
+    return !mounted.empty() && stat(mounted.c_str(), &mountedInfo) == 0 &&
+           mountedInfo.st_dev == sourceInfo.st_dev && mountedInfo.st_ino == sourceInfo.st_ino;
   }
   return false;
 }

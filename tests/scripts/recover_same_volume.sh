@@ -12,6 +12,7 @@ work=$(mktemp -d "${RESTAVO_BINARY_DIR:-/tmp}/recover_same_volume.XXXXXX")
 loop=""
 cleanup() {
   mountpoint -q "$work/mnt" && umount "$work/mnt"
+  mountpoint -q "$work/fuse mnt" && umount "$work/fuse mnt"
   [ -n "$loop" ] && losetup -d "$loop"
   rm -rf "$work"
 }
@@ -36,6 +37,18 @@ done
 "$cli" recover --force --out "$work/mnt/out" "$loop" . >/dev/null 2>"$work/err" || fail "--force: $(cat "$work/err")"
 [ -d "$work/mnt/out" ] || fail "--force did not write"
 "$cli" recover --out "$work/elsewhere" "$loop" . >/dev/null 2>"$work/err" || fail "elsewhere: $(cat "$work/err")"
+
+# An image that ntfs-3g mounts itself, with no loop device behind it (a path
+# with a space, as mountinfo escapes it).
+fused="$work/fuse mnt"
+mkdir "$fused"
+cp "$img" "$work/fused image.img"
+if ntfs-3g "$work/fused image.img" "$fused" 2>/dev/null; then
+  "$cli" recover --out "$fused/out" "$work/fused image.img" . >/dev/null 2>"$work/err"
+  [ $? -eq 2 ] || fail "image mounted by FUSE: not refused"
+  [ ! -e "$fused/out" ] || fail "image mounted by FUSE: the output folder was created"
+  umount "$fused"
+fi
 
 # extract: the same refusal for OUTFILE, and never onto a disk itself.
 id=$("$cli" list "$loop" | awk -F'\t' '$1 == "f" && $7 == "./$Boot" {print $2}')
