@@ -61,7 +61,12 @@ const char kRecoverHelp[] =
 
 StopFlag g_stop(false);
 
-extern "C" void OnInterrupt(int) { g_stop.store(true); }
+// The first interrupt asks the run to stop; a second one (a read hanging on a
+// failing disk never reaches the next look at the flag) ends the program.
+extern "C" void OnInterrupt(int) {
+  g_stop.store(true);
+  std::signal(SIGINT, SIG_DFL);
+}
 
 // An interrupt stops the run between clusters, as the GUI's stop command does.
 class CInterruptScope {
