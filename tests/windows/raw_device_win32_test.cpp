@@ -42,10 +42,9 @@ class MappedDriveTest : public ::testing::Test {
     m_letter = letter[0];
     // The drive must come from the device path, not from an image registration.
     ASSERT_TRUE(platform::RegisteredDriveImage(m_letter).empty());
-    if (!m_volume.Open(m_letter)) {
-      GTEST_SKIP() << "drive " << m_letter << ": is not mapped (\\\\.\\" << m_letter
-                   << ": cannot be opened, error " << GetLastError() << ")";
-    }
+    // The harness mapped the drive: failing to open it is a fault, not a skip.
+    ASSERT_TRUE(m_volume.Open(m_letter)) << "drive " << m_letter << ": was mapped, but \\\\.\\" << m_letter
+                                         << ": cannot be opened, error " << GetLastError();
   }
 
   char m_letter = 0;
