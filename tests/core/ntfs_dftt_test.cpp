@@ -39,7 +39,11 @@ const CFileEntry* FindFile(CFolderMap& folders, uint32_t folderId, const std::st
 TEST(NtfsDftt7, EveryListedFileIsRecoveredWithItsMd5) {
   if (!test::SharedDataAvailable()) GTEST_SKIP() << "../shared/data is not here";
   const std::string image = UnpackDftt7();
+#ifdef _WIN32
   if (image.empty()) GTEST_SKIP() << "the image cannot be unpacked on this platform";
+#else
+  ASSERT_FALSE(image.empty()) << "../shared/data is here but 7-undel-ntfs.zip could not be unpacked";
+#endif
   platform::SetCatalogueCodePage("UTF-8");
   platform::RegisterDriveImage(kLetter, image);
   CNtfsVolume volume;
