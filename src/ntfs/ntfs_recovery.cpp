@@ -45,17 +45,15 @@ void SendProgress(CRecoverJob* job, UINT message, WPARAM wParam, LPARAM lParam) 
 
 namespace ntfs {
 
-// The byte after a lead byte belongs to its character, even when it has the
-// value of a backslash; second bytes are 0x40 and above, so "/", ":" and
-// control characters are always seen.
+// The second byte of a double-byte character belongs to it, even when it
+// has the value of a backslash.
 void MakeStreamNameSafe(char* name, int bytes) {
-  for (int i = 0; i < bytes; ++i) {
+  const size_t size = static_cast<size_t>(bytes);
+  for (size_t i = 0; i < size;) {
+    const size_t step = platform::CatalogueCharacterBytes(name, i, size);
     const unsigned char c = static_cast<unsigned char>(name[i]);
-    if (platform::IsCatalogueLeadByte(c) && i + 1 < bytes && static_cast<unsigned char>(name[i + 1]) >= 0x40) {
-      ++i;
-      continue;
-    }
-    if (c < 0x20 || std::strchr("\\/:?*<>\"|", c) != nullptr) name[i] = '_';
+    if (step == 1 && (c < 0x20 || std::strchr("\\/:?*<>\"|", c) != nullptr)) name[i] = '_';
+    i += step;
   }
 }
 

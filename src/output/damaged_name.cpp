@@ -9,27 +9,21 @@ namespace restavo {
 
 namespace {
 
-// The single-byte characters of `name`, one call each, skipping the second
-// byte of every double-byte character: in code page 936 that byte may be "\\",
-// "[", "]" or "|" and is no character of its own. Second bytes are 0x40 and
-// above, so a lead byte before "?", "/" or a control character (broken text)
-// stands alone, as does one at the very end: those are always seen.
-template <typename Visit>
-void ForEachSingleByte(std::string& name, Visit visit) {
-  for (size_t i = 0; i < name.size(); ++i) {
-    if (platform::IsCatalogueLeadByte(static_cast<unsigned char>(name[i])) && i + 1 < name.size() &&
-        static_cast<unsigned char>(name[i + 1]) >= 0x40) {
-      ++i;
-      continue;
-    }
-    visit(name[i]);
+// The single-byte characters of `name`, one call each, skipping double-byte
+// characters: in code page 936 their second byte may be "\\", "[", "]" or
+// "|" and is no character of its own. `Text` is std::string or its const.
+template <typename Text, typename Visit>
+void ForEachSingleByte(Text& name, Visit visit) {
+  for (size_t i = 0; i < name.size();) {
+    const size_t bytes = platform::CatalogueCharacterBytes(name.data(), i, name.size());
+    if (bytes == 1) visit(name[i]);
+    i += bytes;
   }
 }
 
 bool AnySingleByte(const std::string& name, bool (*test)(unsigned char)) {
   bool found = false;
-  std::string copy = name;
-  ForEachSingleByte(copy, [&](char& c) { found = found || test(static_cast<unsigned char>(c)); });
+  ForEachSingleByte(name, [&](char c) { found = found || test(static_cast<unsigned char>(c)); });
   return found;
 }
 

@@ -30,6 +30,18 @@ int OemToCatalogue(const char* bytes, int length, char* out, int outSize);
 // among them, so text is searched for those characters one character at a time.
 bool IsCatalogueLeadByte(unsigned char byte);
 
+// The bytes of the catalogue character at text[at] (`size` bytes in all): 2
+// for a lead byte followed by a second byte, 1 otherwise. Second bytes are
+// 0x40 and above, so a lead byte before "?", "/" or a control character
+// (broken text) stands alone, as does one at the very end: those characters
+// are always seen.
+inline size_t CatalogueCharacterBytes(const char* text, size_t at, size_t size) {
+  return IsCatalogueLeadByte(static_cast<unsigned char>(text[at])) && at + 1 < size &&
+                 static_cast<unsigned char>(text[at + 1]) >= 0x40
+             ? 2
+             : 1;
+}
+
 // Catalogue text to UTF-8, for printing (identity where the catalogue is UTF-8).
 std::string CatalogueToUtf8(const std::string& text);
 // UTF-8 to catalogue text (command-line paths); identity where the catalogue is UTF-8.
