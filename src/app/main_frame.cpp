@@ -66,6 +66,7 @@ HIMAGELIST LoadAlphaStrip(UINT bitmapId) {
 CMainFrame::CMainFrame() = default;
 
 CMainFrame::~CMainFrame() {
+  if (m_hRecoverThread != nullptr) ::CloseHandle(m_hRecoverThread);
   delete m_pVolume;
   m_pVolume = nullptr;
   g_guiSettings.TransferAll(true);
@@ -206,7 +207,10 @@ bool CMainFrame::OnCmdMsg(UINT id, int code, void* extra, bool* handlerFound) {
 
 void CMainFrame::OnClose() {
   StopScan();
-  StopRecovery();  // no worker may outlive the frame it reports to
+  // No worker may outlive the frame it reports to: the recovery stops at the
+  // next file boundary and its thread is awaited.
+  StopRecovery();
+  WaitForRecoveryWorker();
   ShowWindow(SW_HIDE);
   ClearCatalogue();
   int current = 0, minimum = 0;

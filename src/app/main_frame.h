@@ -28,6 +28,7 @@ class CLeftFrame;
 class CFilesListView;
 class CFilesTreeView;
 class CDriveCombo;
+struct CRecoverJob;
 
 class CMainFrame : public CFrameWnd {
   DECLARE_DYNAMIC(CMainFrame)
@@ -48,6 +49,8 @@ class CMainFrame : public CFrameWnd {
   void StartTreeRecovery(CFilesTreeView* view, HTREEITEM item);
   void StartListRecovery(CFilesListView* view);
   void StopRecovery();
+  // Waits, dispatching messages, until the last recovery worker has ended.
+  void WaitForRecoveryWorker();
 
   // The show-deleted-only state, with the toolbar button pressed to match.
   void SetDeletedOnlyState(bool on);
@@ -79,6 +82,8 @@ class CMainFrame : public CFrameWnd {
   void OnClose() override;
 
  private:
+  std::unique_ptr<CRecoverJob> PrepareRecovery(void* view, HTREEITEM structureItem);
+  void StartRecoveryWorker(std::unique_ptr<CRecoverJob> job, bool listRun);
   bool CreateToolBar();
   bool CreateStatusBar();
   // Runs on the scan worker.
