@@ -1,0 +1,7 @@
+#include "winlib/combo_box_ex.h"
+
+namespace restavo {
+
+IMPLEMENT_DYNAMIC(CComboBoxEx, CWnd)
+
+}  // namespace restavo

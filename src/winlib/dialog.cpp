@@ -1,0 +1,103 @@
+#include "winlib/dialog.h"
+
+#include <vector>
+
+#include "winlib/win_app.h"
+
+namespace restavo {
+
+IMPLEMENT_DYNAMIC(CDialog, CWnd)
+
+BEGIN_MESSAGE_MAP(CDialog, CWnd)
+  ON_COMMAND(IDOK, OnOKCommand)
+  ON_COMMAND(IDCANCEL, OnCancelCommand)
+END_MESSAGE_MAP()
+
+namespace {
+CDialog::InitObserver g_initObserver = nullptr;
+}  // namespace
+
+CDialog::InitObserver CDialog::SetInitObserver(InitObserver observer) {
+  InitObserver previous = g_initObserver;
+  g_initObserver = observer;
+  return previous;
+}
+
+INT_PTR CDialog::DoModal() {
+  HWND owner = m_pParent != nullptr ? m_pParent->m_hWnd : nullptr;
+  if (owner == nullptr) {
+    CWnd* main = AfxGetMainWnd();
+    if (main != nullptr) owner = main->m_hWnd;
+  }
+  CCreationScope scope(this);  // the dialog window gets this object before its first message
+  return ::DialogBoxParamA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(m_templateId), owner, &CDialog::DialogProc,
+                           reinterpret_cast<LPARAM>(this));
+}
+
+INT_PTR CALLBACK CDialog::DialogProc(HWND window, UINT message, WPARAM, LPARAM lParam) {
+  // Everything but the initialisation reaches the object through its window
+  // procedure; the dialog manager calls here only for what that left alone.
+  if (message != WM_INITDIALOG) return FALSE;
+  auto* dialog = reinterpret_cast<CDialog*>(lParam);
+  if (dialog == nullptr || dialog->m_hWnd != window) return TRUE;
+  bool result = dialog->OnInitDialog();
+  if (g_initObserver != nullptr) g_initObserver(dialog);
+  return result ? TRUE : FALSE;
+}
+
+bool CDialog::OnInitDialog() { return UpdateData(false) || true; }
+
+bool CDialog::UpdateData(bool saveAndValidate) {
+  CDataExchange exchange(m_hWnd, saveAndValidate);
+  DoDataExchange(&exchange);
+  return true;
+}
+
+void CDialog::OnOK() {
+  if (UpdateData(true)) EndDialog(IDOK);
+}
+
+void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+
+void DDX_Text(CDataExchange* dx, int id, std::string& value, size_t maxChars) {
+  HWND control = ::GetDlgItem(dx->m_hDialog, id);
+  if (control == nullptr) return;
+  if (dx->m_bSaveAndValidate) {
+    int length = ::GetWindowTextLengthA(control);
+    std::vector<char> text(static_cast<size_t>(length) + 1, '\0');
+    ::GetWindowTextA(control, text.data(), length + 1);
+    value = text.data();
+    if (maxChars != 0 && value.size() > maxChars) value.resize(maxChars);
+  } else {
+    if (maxChars != 0) ::SendMessageA(control, EM_LIMITTEXT, maxChars, 0);
+    ::SetWindowTextA(control, value.c_str());
+  }
+}
+
+void DDX_Check(CDataExchange* dx, int id, int& value) {
+  HWND control = ::GetDlgItem(dx->m_hDialog, id);
+  if (control == nullptr) return;
+  if (dx->m_bSaveAndValidate) {
+    value = static_cast<int>(::SendMessageA(control, BM_GETCHECK, 0, 0));
+  } else {
+    ::SendMessageA(control, BM_SETCHECK, static_cast<WPARAM>(value), 0);
+  }
+}
+
+void DDX_Radio(CDataExchange* dx, int firstId, int& value) {
+  HWND first = ::GetDlgItem(dx->m_hDialog, firstId);
+  if (first == nullptr) return;
+  if (dx->m_bSaveAndValidate) value = -1;
+  // The group runs from the first button to the next control with WS_GROUP.
+  int index = 0;
+  for (HWND button = first; button != nullptr; button = ::GetWindow(button, GW_HWNDNEXT), ++index) {
+    if (index > 0 && (::GetWindowLongPtrA(button, GWL_STYLE) & WS_GROUP) != 0) break;
+    if (dx->m_bSaveAndValidate) {
+      if (::SendMessageA(button, BM_GETCHECK, 0, 0) == BST_CHECKED) value = index;
+    } else {
+      ::SendMessageA(button, BM_SETCHECK, index == value ? BST_CHECKED : BST_UNCHECKED, 0);
+    }
+  }
+}
+
+}  // namespace restavo
