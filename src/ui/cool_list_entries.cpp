@@ -201,7 +201,7 @@ void CCoolListCtrl::OnKeyDown(NMHDR* header, LRESULT* result) {
   *result = 0;
   const NMLVKEYDOWN* key = reinterpret_cast<const NMLVKEYDOWN*>(header);
   const char character = static_cast<char>(key->wVKey & 0xFF);
-  if (m_columns.empty() || m_input->IsAltOrCtrlDown() || !IsTypeAheadCharacter(character)) return;
+  if (m_columns.empty() || m_input->IsAltOrCtrlDown() || !IsTypeAheadKey(character)) return;
 
   // The timer ends a prefix; the clock does too, for a key that comes before
   // a late timer message.

@@ -30,10 +30,12 @@ class CSystemTypeAheadInput : public CTypeAheadInput {
   static CSystemTypeAheadInput& Instance();
 };
 
-// A space, an ASCII letter or an ASCII digit: the virtual-key codes of those
-// keys are the characters themselves (letters in upper case).
-inline bool IsTypeAheadCharacter(char key) {
-  return key == ' ' || (key >= 'A' && key <= 'Z') || (key >= 'a' && key <= 'z') || (key >= '0' && key <= '9');
+// The space bar, a letter or a digit key: their virtual-key codes are the
+// characters themselves, letters in upper case. The codes of lower-case
+// letters belong to the numeric keypad (0x61 is keypad 1) and the function
+// keys (0x71 is F2), which must not start a search.
+inline bool IsTypeAheadKey(char key) {
+  return key == ' ' || (key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9');
 }
 
 // Whether `text` begins with `prefix`, ASCII letters in either case; a

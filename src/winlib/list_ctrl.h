@@ -10,6 +10,8 @@
 namespace restavo {
 
 class CListCtrl : public CWnd {
+  DECLARE_DYNAMIC(CListCtrl)
+
  public:
   LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const {
     return ::SendMessageA(m_hWnd, message, wParam, lParam);
