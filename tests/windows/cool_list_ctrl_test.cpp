@@ -158,6 +158,7 @@ TEST_F(CoolListTest, SortedAdditionGivesTheOrderOfAFullSort) {
 TEST_F(CoolListTest, TypeAheadSelectsByPrefixWithinHalfASecond) {
   // Sorted by name: Alpha, apple, Beta, then the Chinese names.
   m_host->Fill(SampleRows());
+  List().SortList();
   CFakeTypeAheadInput& input = m_host->Input();
   struct Step {
     const char* what;
@@ -189,6 +190,7 @@ TEST_F(CoolListTest, TypeAheadSelectsByPrefixWithinHalfASecond) {
 
 TEST_F(CoolListTest, TypeAheadTimerEndsThePrefixAndModifiersAreIgnored) {
   m_host->Fill(SampleRows());
+  List().SortList();
   m_host->PressKey('A');
   ASSERT_EQ("A", List().GetTypeAheadPrefix());
   // The timer's expiry, as the view receives it.
