@@ -1,0 +1,4 @@
+#pragma once
+
+#define IDB_TEST_SORT_DESCENDING 901
+#define IDB_TEST_SORT_ASCENDING 902
