@@ -43,6 +43,7 @@ namespace {
 constexpr int kButtonWidth = 85;
 constexpr SIZE kButtonSize = {40, 52};
 constexpr SIZE kImageSize = {32, 32};
+constexpr int kToolBarImages = 7;
 constexpr int kDeletedOnlyButton = 6;
 constexpr int kStopRecoveryButton = 4;
 
@@ -50,16 +51,6 @@ constexpr int kStopRecoveryButton = 4;
 constexpr UINT kStatusPanes[] = {ID_SEPARATOR, ID_INDICATOR_SCAN_PROGRESS, ID_INDICATOR_RECOVER_PROGRESS, ID_INDICATOR_TAIL};
 constexpr int kProgressPaneWidth = 150;
 constexpr UINT kProgressControlId = 32775;
-
-HIMAGELIST LoadAlphaStrip(UINT bitmapId) {
-  auto bitmap = static_cast<HBITMAP>(::LoadImageA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(bitmapId),
-                                                  IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
-  if (bitmap == nullptr) return nullptr;
-  HIMAGELIST list = ImageList_Create(kImageSize.cx, kImageSize.cy, ILC_COLOR32, 7, 0);
-  if (list != nullptr) ImageList_Add(list, bitmap, nullptr);
-  ::DeleteObject(bitmap);
-  return list;
-}
 
 }  // namespace
 
@@ -71,8 +62,6 @@ CMainFrame::~CMainFrame() {
   m_pVolume = nullptr;
   g_guiSettings.TransferAll(true);
   m_hiddenBranches.clear();
-  if (m_toolImages != nullptr) ImageList_Destroy(m_toolImages);
-  if (m_toolHotImages != nullptr) ImageList_Destroy(m_toolHotImages);
 }
 
 bool CMainFrame::PreCreateWindow(CREATESTRUCTA& cs) {
@@ -151,13 +140,7 @@ int CMainFrame::OnCreate(CREATESTRUCTA* cs) {
 bool CMainFrame::CreateToolBar() {
   if (!m_wndToolBar.CreateEx(this, TBSTYLE_FLAT, WS_VISIBLE, AFX_IDW_TOOLBAR)) return false;
   if (!m_wndToolBar.LoadToolBar(IDR_MAINFRAME, false)) return false;
-  m_toolImages = LoadAlphaStrip(IDB_TOOLBAR_NORMAL);
-  m_toolHotImages = LoadAlphaStrip(IDB_TOOLBAR_HOT);
-  if (m_toolImages == nullptr) return false;
-  m_wndToolBar.SendMessage(TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(m_toolImages));
-  if (m_toolHotImages != nullptr) {
-    m_wndToolBar.SendMessage(TB_SETHOTIMAGELIST, 0, reinterpret_cast<LPARAM>(m_toolHotImages));
-  }
+  m_wndToolBar.SetTrueColorImages(IDB_TOOLBAR_NORMAL, IDB_TOOLBAR_HOT, kImageSize.cx, kImageSize.cy, kToolBarImages);
   unsigned text = IDS_BUTTON_OPEN_PARTITION;
   int image = 0;
   for (int i = 0, count = m_wndToolBar.GetCount(); i < count; ++i) {
@@ -229,6 +212,9 @@ LRESULT CMainFrame::OnDestroyFrame(WPARAM, LPARAM) {
     CSectionLock lock(g_guiSettings.m_lock);
     g_guiSettings.m_placement.m_wp = placement;
   }
+  // The menu bar goes with its object, not with the window.
+  ::SetMenu(m_hWnd, nullptr);
+  m_menu.Destroy();
   return OnDestroyMessage(0, 0);
 }
 

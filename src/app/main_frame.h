@@ -14,6 +14,8 @@
 #include "platform/critical_section.h"
 #include "platform/win32/win32_tree_control.h"
 #include "platform/win32/window_target.h"
+#include "ui/icon_menu.h"
+#include "ui/true_color_tool_bar.h"
 #include "volume/disk_volume.h"
 #include "winlib/frame_wnd.h"
 #include "winlib/progress_ctrl.h"
@@ -63,7 +65,9 @@ class CMainFrame : public CFrameWnd {
   CDriveCombo* DriveCombo() const { return m_pDriveCombo; }
   CLeftFrame* LeftFrame() const { return m_pLeftFrame; }
   CStatusBar& StatusBar() { return m_wndStatusBar; }
-  CToolBar& ToolBar() { return m_wndToolBar; }
+  CTrueColorToolBar& ToolBar() { return m_wndToolBar; }
+  // The owner-drawn menu bar.
+  CIconMenu& Menu() { return m_menu; }
   CSplitterWnd& Splitter() { return m_wndSplitter; }
   CFolderMap& FolderMap() { return m_folderMap; }
   CCriticalSection* CatalogueLock() { return &m_catalogueLock; }
@@ -115,7 +119,7 @@ class CMainFrame : public CFrameWnd {
   LRESULT OnDestroyFrame(WPARAM, LPARAM);
 
   CStatusBar m_wndStatusBar;
-  CToolBar m_wndToolBar;
+  CTrueColorToolBar m_wndToolBar;
   CSplitterWnd m_wndSplitter;
   CLeftFrame* m_pLeftFrame = nullptr;
   CFilesListView* m_pListView = nullptr;
@@ -123,6 +127,7 @@ class CMainFrame : public CFrameWnd {
   CDriveCombo* m_pDriveCombo = nullptr;
   CProgressCtrl m_wndScanProgress;
   CProgressCtrl m_wndRecoverProgress;
+  CIconMenu m_menu;
   CDiskVolume* m_pVolume = nullptr;
   std::atomic<CWinThread*> m_pScanThread{nullptr};
   StopFlag m_scanStop{false};
@@ -144,8 +149,6 @@ class CMainFrame : public CFrameWnd {
   CWindowTarget m_recoverProgressTarget;
   CWin32TreeControl m_treeControl;
   bool m_placementApplied = false;
-  HIMAGELIST m_toolImages = nullptr;
-  HIMAGELIST m_toolHotImages = nullptr;
   // The recovery worker, waited for when the window closes.
   HANDLE m_hRecoverThread = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "app/resource_images.h"
 
+#include "resource.h"
+#include "ui/icon_menu.h"
 #include "winlib/wnd.h"
 
 namespace restavo {
@@ -22,15 +24,13 @@ HIMAGELIST LoadMaskedImageList(UINT bitmapId, int width, UINT colourFlags, int g
 }
 
 void TrackRecoverMenu(UINT menuId, POINT screen, CWnd* owner, bool disableFirst) {
-  HMENU menu = ::LoadMenuA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(menuId));
-  if (menu == nullptr) return;
-  HMENU popup = ::GetSubMenu(menu, 0);
-  if (popup != nullptr) {
-    if (disableFirst) ::EnableMenuItem(popup, 0, MF_BYPOSITION | MF_DISABLED);
-    ::SetMenuDefaultItem(popup, 0, TRUE);
-    ::TrackPopupMenu(popup, TPM_RIGHTBUTTON, screen.x, screen.y, 0, owner->m_hWnd, nullptr);
-  }
-  ::DestroyMenu(menu);
+  CIconMenu menu;
+  if (!menu.Load(menuId, IDR_MENU_IMAGES)) return;
+  CIconMenu* popup = menu.GetSubIconMenu(0);
+  if (popup == nullptr) return;
+  if (disableFirst) popup->EnableMenuItem(0, MF_BYPOSITION | MF_DISABLED);
+  ::SetMenuDefaultItem(popup->GetSafeHmenu(), 0, TRUE);
+  popup->TrackPopupMenu(TPM_RIGHTBUTTON, screen.x, screen.y, owner->m_hWnd);
 }
 
 }  // namespace restavo

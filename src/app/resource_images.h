@@ -13,9 +13,10 @@ class CWnd;
 // (255, 0, 255) transparent; null when the bitmap cannot be loaded.
 HIMAGELIST LoadMaskedImageList(UINT bitmapId, int width, UINT colourFlags, int grow = 0);
 
-// Shows pop-up 0 of menu `menuId` at `screen` (right-button tracking) with
-// `owner` receiving the chosen command; its first item is the default and is
-// disabled (not greyed) when `disableFirst` is set.
+// Shows pop-up 0 of menu `menuId`, owner-drawn with the menu toolbar's
+// images, at `screen` (right-button tracking) with `owner` receiving the
+// chosen command; its first item is the default and is disabled (not
+// greyed) when `disableFirst` is set.
 void TrackRecoverMenu(UINT menuId, POINT screen, CWnd* owner, bool disableFirst);
 
 }  // namespace restavo

@@ -43,9 +43,18 @@ bool CUndeleteApp::InitInstance() {
     m_pMainWnd = nullptr;
     return false;
   }
+  AttachOwnerDrawnMenu(frame);
   frame->ShowWindow(SW_SHOW);
   frame->UpdateWindow();
   return true;
+}
+
+void CUndeleteApp::AttachOwnerDrawnMenu(CMainFrame* frame) {
+  // Without the owner-drawn copy the frame keeps the plain menu it was loaded with.
+  if (!frame->Menu().Load(IDR_MAINFRAME, IDR_MENU_IMAGES)) return;
+  HMENU loaded = frame->GetMenu();
+  frame->SetMenu(frame->Menu().GetSafeHmenu());
+  if (loaded != nullptr) ::DestroyMenu(loaded);
 }
 
 int CUndeleteApp::ExitInstance() {

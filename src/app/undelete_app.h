@@ -9,6 +9,8 @@
 
 namespace restavo {
 
+class CMainFrame;
+
 class CUndeleteApp : public CWinApp {
   DECLARE_MESSAGE_MAP()
 
@@ -22,6 +24,9 @@ class CUndeleteApp : public CWinApp {
   CRegistryStorage m_settingsStorage;
 
  private:
+  // The frame's menu bar becomes the owner-drawn copy of its menu, with the
+  // command images of the menu toolbar.
+  static void AttachOwnerDrawnMenu(CMainFrame* frame);
   void OnAppAbout();
   void OnAppExit();
 

@@ -16,6 +16,7 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
   ON_MESSAGE(WM_INITMENUPOPUP, OnInitMenuPopup)
   ON_MESSAGE(WM_MENUSELECT, OnMenuSelect)
   ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
+  ON_MESSAGE(WM_SYSCOLORCHANGE, OnSysColorChangeMessage)
   ON_COMMAND_RANGE(AFX_IDW_TOOLBAR, AFX_IDW_STATUS_BAR, OnBarCheck)
   ON_UPDATE_COMMAND_UI_RANGE(AFX_IDW_TOOLBAR, AFX_IDW_STATUS_BAR, OnUpdateBarCheck)
 END_MESSAGE_MAP()
@@ -181,6 +182,29 @@ LRESULT CFrameWnd::OnSizeMessage(WPARAM wParam, LPARAM) {
 LRESULT CFrameWnd::OnCloseMessage(WPARAM, LPARAM) {
   OnClose();
   return 0;
+}
+
+namespace {
+
+struct ForwardedMessage {
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+};
+
+BOOL CALLBACK SendToChild(HWND child, LPARAM data) {
+  const auto* forwarded = reinterpret_cast<const ForwardedMessage*>(data);
+  ::SendMessageA(child, forwarded->message, forwarded->wParam, forwarded->lParam);
+  return TRUE;
+}
+
+}  // namespace
+
+LRESULT CFrameWnd::OnSysColorChangeMessage(WPARAM wParam, LPARAM lParam) {
+  // Only top-level windows hear of it; bars and panes must repaint in the new colours too.
+  ForwardedMessage forwarded = {WM_SYSCOLORCHANGE, wParam, lParam};
+  ::EnumChildWindows(m_hWnd, SendToChild, reinterpret_cast<LPARAM>(&forwarded));
+  return Default();
 }
 
 LRESULT CFrameWnd::OnDestroyMessage(WPARAM, LPARAM) {

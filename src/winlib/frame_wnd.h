@@ -69,6 +69,7 @@ class CFrameWnd : public CWnd {
   LRESULT OnInitMenuPopup(WPARAM, LPARAM);
   LRESULT OnMenuSelect(WPARAM, LPARAM);
   LRESULT OnIdleUpdateCmdUI(WPARAM, LPARAM);
+  LRESULT OnSysColorChangeMessage(WPARAM, LPARAM);
   void OnBarCheck(UINT id);
   void OnUpdateBarCheck(CCmdUI* state);
 

@@ -11,6 +11,19 @@ class CMenu {
  public:
   CMenu() = default;
   explicit CMenu(HMENU menu) : m_hMenu(menu) {}
+  virtual ~CMenu() = default;
+  CMenu(const CMenu&) = default;
+  CMenu& operator=(const CMenu&) = default;
+
+  // Owner-drawn items: a window's default handling of WM_DRAWITEM for a menu
+  // item calls DrawItem of the object the item's menu is attached to.
+  virtual void DrawItem(DRAWITEMSTRUCT*) {}
+  virtual void MeasureItem(MEASUREITEMSTRUCT*) {}
+
+  // The permanent menu map: menu handle to the object that draws its items.
+  static CMenu* FromHandlePermanent(HMENU menu);
+  static void AttachPermanent(HMENU menu, CMenu* object);
+  static void DetachPermanent(HMENU menu);
 
   HMENU GetSafeHmenu() const { return m_hMenu; }
   operator HMENU() const { return m_hMenu; }

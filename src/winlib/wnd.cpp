@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "winlib/frame_wnd.h"
+#include "winlib/menu.h"
 
 namespace restavo {
 
@@ -13,6 +14,9 @@ thread_local const MSG* CWnd::t_currentMessage = nullptr;
 namespace {
 
 const char kObjectProperty[] = "Restavo.CWnd";
+// The procedure an object-less window passes its messages to, left behind
+// when the object let go of a window that somebody had subclassed over it.
+const char kSuperProperty[] = "Restavo.CWnd.Super";
 const char kPlainClass[] = "RestavoWnd";
 
 // The object the next created window on this thread is attached to.
@@ -70,6 +74,11 @@ const char* CWnd::PlainWindowClass() {
 bool CWnd::AttachObject(HWND window, WNDPROC previous) {
   m_hWnd = window;
   if (!::SetPropA(window, kObjectProperty, this)) return false;
+  if (auto super = reinterpret_cast<WNDPROC>(::RemovePropA(window, kSuperProperty))) {
+    // The standard procedure is still in the window's chain, below a hook.
+    m_pfnSuper = super;
+    return true;
+  }
   m_pfnSuper = previous == &CWnd::StandardWindowProc ? ::DefWindowProcA : previous;
   ::SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CWnd::StandardWindowProc));
   return true;
@@ -119,10 +128,14 @@ bool CWnd::SubclassDlgItem(UINT id, CWnd* parent) { return SubclassWindow(::GetD
 HWND CWnd::UnsubclassWindow() {
   HWND window = m_hWnd;
   if (window == nullptr) return nullptr;
-  if (m_pfnSuper != nullptr && m_pfnSuper != ::DefWindowProcA) {
-    ::SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnSuper));
+  WNDPROC super = m_pfnSuper != nullptr ? m_pfnSuper : ::DefWindowProcA;
+  auto current = reinterpret_cast<WNDPROC>(::GetWindowLongPtrA(window, GWLP_WNDPROC));
+  if (current == &CWnd::StandardWindowProc) {
+    ::SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(super));
   } else {
-    ::SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(::DefWindowProcA));
+    // A hook installed after this object still calls the standard procedure:
+    // it must go on to the procedure this object replaced.
+    ::SetPropA(window, kSuperProperty, reinterpret_cast<HANDLE>(super));
   }
   ::RemovePropA(window, kObjectProperty);
   m_pfnSuper = nullptr;
@@ -140,7 +153,12 @@ bool CWnd::DestroyWindow() { return m_hWnd != nullptr && ::DestroyWindow(m_hWnd)
 
 LRESULT CALLBACK CWnd::StandardWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   CWnd* object = FromHandlePermanent(window);
-  if (object == nullptr) return ::DefWindowProcA(window, message, wParam, lParam);
+  if (object == nullptr) {
+    auto super = reinterpret_cast<WNDPROC>(::GetPropA(window, kSuperProperty));
+    if (super == nullptr) return ::DefWindowProcA(window, message, wParam, lParam);
+    if (message == WM_NCDESTROY) ::RemovePropA(window, kSuperProperty);
+    return ::CallWindowProcA(super, window, message, wParam, lParam);
+  }
 
   // Kept per thread, not per object: a handler may destroy its own object.
   MSG current = {window, message, wParam, lParam, 0, {0, 0}};
@@ -186,8 +204,22 @@ bool CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
   if (message == WM_NOTIFY) return OnNotify(wParam, lParam, result);
 
   const MessageMapEntry* entry = FindEntry(message, 0, 0);
-  if (entry == nullptr || entry->sig != MsgSig::message) return false;
+  if (entry == nullptr || entry->sig != MsgSig::message) {
+    if (message == WM_DRAWITEM && DrawMenuItem(reinterpret_cast<DRAWITEMSTRUCT*>(lParam))) {
+      *result = TRUE;
+      return true;
+    }
+    return false;
+  }
   *result = (this->*entry->handler.message)(wParam, lParam);
+  return true;
+}
+
+bool CWnd::DrawMenuItem(DRAWITEMSTRUCT* item) {
+  if (item == nullptr || item->CtlType != ODT_MENU) return false;
+  CMenu* menu = CMenu::FromHandlePermanent(reinterpret_cast<HMENU>(item->hwndItem));
+  if (menu == nullptr) return false;
+  menu->DrawItem(item);
   return true;
 }
 

@@ -67,6 +67,9 @@ class CWnd : public CCmdTarget {
   // The previous window procedure's handling of the message being handled.
   LRESULT Default();
   LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+  // The default for an owner-drawn menu item: the drawing of the menu object
+  // its menu is attached to (CMenu::AttachPermanent). False when there is none.
+  bool DrawMenuItem(DRAWITEMSTRUCT* item);
   // After the last message (WM_NCDESTROY); windows that own their object
   // delete it here.
   virtual void PostNcDestroy() {}
