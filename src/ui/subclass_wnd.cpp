@@ -114,7 +114,8 @@ LRESULT CSubclassWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 LRESULT CSubclassWnd::Default() {
   const HookedMessage* current = t_hookedMessage;
   if (current == nullptr) return 0;
-  return WindowProc(current->message, current->wParam, current->lParam);
+  // The base version: the message goes on down the chain, not back into this hook.
+  return CSubclassWnd::WindowProc(current->message, current->wParam, current->lParam);
 }
 
 CSubclassWnd* CSubclassWnd::FindHook(HWND window) {

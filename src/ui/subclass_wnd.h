@@ -33,7 +33,8 @@ class CSubclassWnd : public CObject {
   // Passes the message on to the next older hook, or to the window's saved
   // procedure. Derived hooks answer what they handle and call this for the rest.
   virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
-  // WindowProc with the message being handled now on this thread.
+  // Passes on the message being handled now on this thread (the base
+  // WindowProc, whatever the hook overrides).
   LRESULT Default();
 
   // The newest hook of `window`, or null.

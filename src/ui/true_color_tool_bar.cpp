@@ -91,8 +91,9 @@ bool CTrueColorToolBar::HasAlphaImageLists() {
   // which the application's manifest asks for.
   static const bool alpha = [] {
     HMODULE controls = ::GetModuleHandleA("comctl32.dll");
-    auto getVersion =
-        controls != nullptr ? reinterpret_cast<DLLGETVERSIONPROC>(::GetProcAddress(controls, "DllGetVersion")) : nullptr;
+    FARPROC exported = controls != nullptr ? ::GetProcAddress(controls, "DllGetVersion") : nullptr;
+    // Through a generic function pointer: the export's real type is known by name only.
+    auto getVersion = reinterpret_cast<DLLGETVERSIONPROC>(reinterpret_cast<void (*)()>(exported));
     DLLVERSIONINFO version = {};
     version.cbSize = sizeof(version);
     return getVersion != nullptr && SUCCEEDED(getVersion(&version)) && version.dwMajorVersion >= 6;

@@ -156,7 +156,11 @@ LRESULT CALLBACK CWnd::StandardWindowProc(HWND window, UINT message, WPARAM wPar
   if (object == nullptr) {
     auto super = reinterpret_cast<WNDPROC>(::GetPropA(window, kSuperProperty));
     if (super == nullptr) return ::DefWindowProcA(window, message, wParam, lParam);
-    if (message == WM_NCDESTROY) ::RemovePropA(window, kSuperProperty);
+    // Once the hooks above are gone, the window gets its own procedure back.
+    const bool lastInChain =
+        reinterpret_cast<WNDPROC>(::GetWindowLongPtrA(window, GWLP_WNDPROC)) == &CWnd::StandardWindowProc;
+    if (lastInChain) ::SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(super));
+    if (lastInChain || message == WM_NCDESTROY) ::RemovePropA(window, kSuperProperty);
     return ::CallWindowProcA(super, window, message, wParam, lParam);
   }
 
