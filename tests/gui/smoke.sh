@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # GUI smoke test: restavo.exe under wine64 on a private Xvfb display, inside a
 # virtual desktop (decorated windows). Passes when a window titled
-# "Restavo 2.5" appears; leaves screenshots of the frame and of its open File
-# menu in WIN64_BUILD_DIR/gui-smoke/, then closes the program with its Ctrl+X
+# "Restavo 2.5" appears; leaves screenshots of the frame, of its three open
+# drop-down menus and of the toolbar with a hot button in
+# WIN64_BUILD_DIR/gui-smoke/, then closes the program with its Ctrl+X
 # accelerator and checks that it ended by itself.
 # Usage: smoke.sh WIN64_BUILD_DIR
 set -euo pipefail
@@ -60,7 +61,20 @@ import -window root "$out/frame.png"
 xdotool key --window "$window" alt+f
 sleep 1
 import -window root "$out/file-menu.png"
+# The next drop-downs, with the keyboard's selection on their first items.
+xdotool key --window "$window" Down Right
+sleep 1
+import -window root "$out/view-menu.png"
+xdotool key --window "$window" Right
+sleep 1
+import -window root "$out/about-menu.png"
 xdotool key --window "$window" Escape Escape
+sleep 0.5
+# The toolbar with its first button hot (the pointer over it), then normal again.
+xdotool mousemove --window "$window" 40 75
+sleep 1
+import -window root "$out/toolbar-hot.png"
+xdotool mousemove --window "$window" 600 400
 sleep 0.5
 
 # Ctrl+X is the exit accelerator. The window can be gone before xdotool has
@@ -77,4 +91,4 @@ for _ in $(seq 1 40); do
   sleep 0.25
 done
 kill -0 "$wine_pid" 2>/dev/null && echo "smoke: the desktop outlived the frame; stopping it" >&2
-echo "smoke: frame closed; screenshots in $out/frame.png and $out/file-menu.png"
+echo "smoke: frame closed; screenshots in $out: frame, file-menu, view-menu, about-menu, toolbar-hot (.png)"
