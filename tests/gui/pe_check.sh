@@ -56,7 +56,9 @@ check_resources() {
     fail "$exe: the manifest does not ask for the common controls 6.0"
   [ "$($reader "$exe" string 128)" = "Restavo 2.5" ] || fail "$exe: string 128 is not \"Restavo 2.5\""
   [ "$($reader "$exe" string 57344)" = "Restavo" ] || fail "$exe: string 57344 is not \"Restavo\""
-  printf '57665\t退出(&X)\tCtrl+X\n' | grep -qxFf - <($reader "$exe" menu 128) ||
+  local menu
+  menu=$($reader "$exe" menu 128)
+  grep -qxF "$(printf '57665\t退出(&X)\tCtrl+X')" <<<"$menu" ||
     fail "$exe: menu 128 has no item 57665 \"退出(&X)\\tCtrl+X\""
   # The main toolbar's layout (version 1, 32 x 32, ten buttons) in the platform's WORD format.
   [ "$($reader "$exe" dump 241 128 | od -An -tu2 | tr -s ' \n' ' ')" = \
