@@ -151,7 +151,7 @@ void CCoolListCtrl::SetSortArrow(int column, int order) {
     HDITEMA item = {};
     item.mask = HDI_FORMAT;
     if (!header.GetItem(index, item) || (item.fmt & HDF_BITMAP) == 0) continue;
-    item.fmt &= ~HDF_BITMAP;
+    item.fmt &= ~(HDF_BITMAP | HDF_BITMAP_ON_RIGHT);
     header.SetItem(index, item);
   }
   if (!IsColumnVisible(column)) return;
@@ -161,8 +161,9 @@ void CCoolListCtrl::SetSortArrow(int column, int order) {
   HDITEMA item = {};
   item.mask = HDI_FORMAT;
   if (!header.GetItem(position, item)) return;
+  // After the title, where a sort arrow is looked for.
   item.mask = HDI_FORMAT | HDI_BITMAP;
-  item.fmt |= HDF_BITMAP;
+  item.fmt |= HDF_BITMAP | HDF_BITMAP_ON_RIGHT;
   item.hbm = arrow;
   header.SetItem(position, item);
 }
