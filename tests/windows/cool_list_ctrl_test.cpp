@@ -500,6 +500,27 @@ TEST_F(CoolListLayoutTest, AnUnusableSavedLayoutLeavesTheDefaultColumns) {
   EXPECT_EQ(180, ListView_GetColumnWidth(host.ListWindow(), 0));
 }
 
+TEST_F(CoolListLayoutTest, ADamagedHeaderOrderIsNotApplied) {
+  const std::string section = RestavoKey("GUI\\FLC");
+  PlantDword(section, "CS", 4);
+  int32_t order[CCoolListState::kMaxColumns];
+  std::fill(std::begin(order), std::end(order), 2);  // item 2 four times
+  PlantValue(section, "OA", REG_BINARY, order, sizeof(order));
+  CRegistryStorage storage;
+  LoadApplicationSettings(storage);
+  g_guiSettings.m_storage = nullptr;
+  g_appSettings.m_storage = nullptr;
+  ASSERT_EQ(4, g_guiSettings.m_listState.m_columnCount);
+
+  CListTestHost host;
+  if (!host.Ready()) GTEST_SKIP() << "no display: no window can be created";
+  host.View().SetColumnState(g_guiSettings.m_listState);
+  int shown[4] = {};
+  ASSERT_TRUE(Header_GetOrderArray(host.Header(), 4, shown));
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(i, shown[i]);
+  EXPECT_EQ(50, ListView_GetColumnWidth(host.ListWindow(), kSizeColumn)) << "a missing width loads as 50";
+}
+
 }  // namespace
 }  // namespace test
 }  // namespace restavo
