@@ -12,7 +12,7 @@
 #include "cli/catalogue_walk.h"
 #include "cli/cli_arguments.h"
 #include "cli/listed_text.h"
-#include "cli/recover_folder.h"
+#include "operations/recover_folder.h"
 #include "cli/recover_progress.h"
 #include "cli/recover_prompt.h"
 #include "cli/recover_volume_guard.h"

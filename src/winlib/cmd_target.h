@@ -103,6 +103,7 @@ MessageMapEntry ReflectCommand(UINT code, void (T::*fn)()) {
   const ::restavo::MessageMap* Class::GetThisMessageMap() {                                 \
     using ThisClass = Class;                                                                \
     using TheBaseClass = Base;                                                              \
+    static_assert(sizeof(ThisClass) > 0, "an empty map names its class too");               \
     namespace mm = ::restavo::message_map;                                                  \
     static const ::restavo::MessageMapEntry entries[] = {
 #define END_MESSAGE_MAP()                                                     \

@@ -26,8 +26,13 @@ CDialog::InitObserver CDialog::SetInitObserver(InitObserver observer) {
 INT_PTR CDialog::DoModal() {
   HWND owner = m_pParent != nullptr ? m_pParent->m_hWnd : nullptr;
   if (owner == nullptr) {
+    // The main window owns the dialog only on its own thread: a worker's
+    // dialog must not disable a window another thread serves.
     CWnd* main = AfxGetMainWnd();
-    if (main != nullptr) owner = main->m_hWnd;
+    if (main != nullptr && main->m_hWnd != nullptr &&
+        ::GetWindowThreadProcessId(main->m_hWnd, nullptr) == ::GetCurrentThreadId()) {
+      owner = main->m_hWnd;
+    }
   }
   CCreationScope scope(this);  // the dialog window gets this object before its first message
   return ::DialogBoxParamA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(m_templateId), owner, &CDialog::DialogProc,

@@ -108,6 +108,7 @@ void CToolBar::SetSizes(SIZE button, SIZE image) {
 }
 
 int CToolBar::CalcHeight(int) {
+  if (m_fixedHeight > 0) return m_fixedHeight;
   // The tallest button plus the bar's margins.
   int height = HIWORD(SendMessage(TB_GETBUTTONSIZE));
   for (int i = 0, count = GetCount(); i < count; ++i) {

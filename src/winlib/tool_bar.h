@@ -40,8 +40,14 @@ class CToolBar : public CControlBar {
   void SetSizes(SIZE button, SIZE image);
   void SetButtonWidthRange(int minimum, int maximum) { SendMessage(TB_SETBUTTONWIDTH, 0, MAKELPARAM(minimum, maximum)); }
 
+  // A bar that only reserves a strip (for a control laid over it) keeps this height.
+  void SetFixedHeight(int height) { m_fixedHeight = height; }
+
   int CalcHeight(int width) override;
   void OnUpdateCmdUI(CFrameWnd* target, bool disableIfNoHandler) override;
+
+ private:
+  int m_fixedHeight = 0;
 };
 
 // One toolbar button's state during a command update.

@@ -6,7 +6,7 @@
 
 #include "catalogue/folder_entry.h"
 #include "catalogue/folder_map.h"
-#include "cli/recover_folder.h"
+#include "operations/recover_folder.h"
 #include "core/output_test_files.h"
 #include "core/output_test_prompt.h"
 #include "core/output_test_volume.h"
@@ -49,7 +49,7 @@ class RecoverFolderTreeTest : public ::testing::Test {
   CFolderEntry* Folder(uint32_t id) { return m_folders.Find(id); }
 
   bool Recover(TreeItem item, const std::string& base) {
-    return cli::RecoverFolder(m_tree, m_folders, item, base, &m_volume, false, &m_cancel, &m_job);
+    return RecoverFolder(m_tree, m_folders, item, base, &m_volume, false, &m_cancel, &m_job);
   }
 
   std::string m_dir;
@@ -108,7 +108,7 @@ TEST_F(RecoverFolderTreeTest, ItemPathsLeaveOutTheRootAndKeepNamesInside) {
     TreeItem item;
     const char* path;
   } cases[] = {{m_root, ""}, {m_docs, "Docs\\"}, {m_sub, "Docs\\Sub\\"}, {m_hostile, ".._.._evil\\"}};
-  for (const Case& c : cases) EXPECT_EQ(cli::GetItemPath(m_tree, c.item), c.path);
+  for (const Case& c : cases) EXPECT_EQ(GetItemPath(m_tree, c.item), c.path);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "cli/recover_folder.h"
+#include "operations/recover_folder.h"
 
 #include <cstring>
 #include <vector>
@@ -11,8 +11,6 @@
 #include "platform/user_prompt.h"
 
 namespace restavo {
-namespace cli {
-
 namespace {
 
 constexpr int kTextSize = 1024;
@@ -103,5 +101,4 @@ bool RecoverFolder(CTreeControl& tree, CFolderMap& folders, TreeItem item, const
   return result;
 }
 
-}  // namespace cli
 }  // namespace restavo

@@ -13,8 +13,6 @@ class CDiskVolume;
 class CFolderMap;
 struct CRecoverJob;
 
-namespace cli {
-
 // The texts of `item` and its ancestors, root first, each followed by a
 // backslash, leaving out empty texts and "." (the root folder's name); each
 // text is made a SafeComponent.
@@ -33,5 +31,4 @@ std::string SafeComponent(const std::string& name);
 bool RecoverFolder(CTreeControl& tree, CFolderMap& folders, TreeItem item, const std::string& basePath,
                    CDiskVolume* volume, bool recoverStreams, bool* cancel, CRecoverJob* job);
 
-}  // namespace cli
 }  // namespace restavo

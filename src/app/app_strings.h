@@ -1,0 +1,20 @@
+// String-table entries of the window program's own texts (src/res/strings.h).
+#pragma once
+
+namespace restavo {
+
+// Toolbar 128's button labels, in button order (separators have none).
+constexpr unsigned IDS_BUTTON_OPEN_PARTITION = 61300;
+constexpr unsigned IDS_BUTTON_LAST = 61306;
+constexpr unsigned IDS_RECOVERING_FILE = 61310;  // "恢复文件 "%s""
+constexpr unsigned IDS_RECOVERY_DONE = 61311;    // "已完成"
+constexpr unsigned IDS_CANNOT_OPEN_PARTITION = 61312;
+constexpr unsigned IDS_WEB_SITE = 61212;
+constexpr unsigned IDS_IDLE_MESSAGE = 57345;
+// The file list's column titles.
+constexpr unsigned IDS_COLUMN_NAME = 61320;
+constexpr unsigned IDS_COLUMN_SIZE = 61321;
+constexpr unsigned IDS_COLUMN_MODIFIED = 61322;
+constexpr unsigned IDS_COLUMN_CREATED = 61323;
+
+}  // namespace restavo

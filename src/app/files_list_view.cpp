@@ -1,0 +1,213 @@
+#include "app/files_list_view.h"
+
+#include "app/app_strings.h"
+#include "app/file_list_item.h"
+#include "app/files_tree_view.h"
+#include "app/main_frame.h"
+#include "app/resource_images.h"
+#include "catalogue/folder_entry.h"
+#include "resource.h"
+#include "platform/resource_strings.h"
+#include "settings/application_settings.h"
+
+namespace restavo {
+
+IMPLEMENT_DYNCREATE(CFilesListView, CCoolListView)
+
+BEGIN_MESSAGE_MAP(CFilesListView, CCoolListView)
+  ON_MESSAGE(WM_CONTEXTMENU, OnContextMenu)
+  ON_MESSAGE(WM_DESTROY, OnDestroyView)
+  ON_NOTIFY_REFLECT(NM_DBLCLK, OnDoubleClick)
+  ON_NOTIFY_REFLECT(LVN_KEYDOWN, OnRowKeyDown)
+  ON_COMMAND(ID_RECOVER, OnRecover)
+  ON_UPDATE_COMMAND_UI(ID_RECOVER, OnUpdateRecover)
+END_MESSAGE_MAP()
+
+namespace {
+
+struct ColumnSpec {
+  unsigned title;  // string-table entry
+  int format;
+  int width;
+};
+constexpr ColumnSpec kColumns[] = {
+    {IDS_COLUMN_NAME, LVCFMT_LEFT, 130},
+    {IDS_COLUMN_SIZE, LVCFMT_RIGHT, 60},
+    {IDS_COLUMN_MODIFIED, LVCFMT_LEFT, 115},
+    {IDS_COLUMN_CREATED, LVCFMT_LEFT, 115},
+};
+
+}  // namespace
+
+CFilesListView::~CFilesListView() {
+  if (m_imageList != nullptr) ImageList_Destroy(m_imageList);
+}
+
+bool CFilesListView::PreCreateWindow(CREATESTRUCTA& cs) {
+  cs.style |= LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDATA;
+  cs.dwExStyle |= WS_EX_TRANSPARENT;
+  return CCoolListView::PreCreateWindow(cs);
+}
+
+CMainFrame* CFilesListView::MainFrame() const { return DYNAMIC_DOWNCAST(CMainFrame, m_pFrame); }
+
+void CFilesListView::Init(CMainFrame* frame, CFilesTreeView* treeView, CFolderMap* folderMap) {
+  m_pFrame = frame;
+  m_pTreeView = treeView;
+  m_pFolderMap = folderMap;
+  m_listCtrl.SetSortImages(IDB_SORT_DESCENDING, IDB_SORT_ASCENDING);
+  ListView_SetExtendedListViewStyleEx(m_hWnd, LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP,
+                                      LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP);
+  for (int column = 0; column < 4; ++column) {
+    std::string title = LoadResString(kColumns[column].title);
+    m_listCtrl.InsertColumn(column, title.c_str(), kColumns[column].format, kColumns[column].width, 0);
+  }
+  m_imageList = LoadMaskedImageList(IDB_CATALOGUE_IMAGES, 16, ILC_COLOR16);
+  if (m_imageList != nullptr) ListView_SetImageList(m_hWnd, m_imageList, LVSIL_SMALL);
+
+  CCoolListState stored;
+  {
+    CSectionLock lock(g_guiSettings.m_lock);
+    stored = g_guiSettings.m_listState;
+  }
+  if (stored.m_columnCount >= 1) m_listCtrl.SetColumnState(stored);
+}
+
+void CFilesListView::SaveColumnLayout() {
+  CCoolListState state;
+  if (!m_listCtrl.GetColumnState(state)) return;
+  CSectionLock lock(g_guiSettings.m_lock);
+  g_guiSettings.m_listState = state;
+}
+
+void CFilesListView::Clear() {
+  m_listCtrl.RemoveAllItems();
+  m_shownItem = nullptr;
+}
+
+CFileListItem* CFilesListView::MakeFolderRow(HTREEITEM child) {
+  std::string text;
+  int image = 0;
+  LPARAM data = 0;
+  if (!m_pTreeView->GetTreeCtrl().GetItem(child, &text, &image, &data, 1024)) return nullptr;
+  auto* row = new CFileListItem(text.c_str(), image, reinterpret_cast<uintptr_t>(child));
+  // The subfolder's record is looked up without the catalogue lock: the map
+  // has its own, and a folder's times are set before it is entered.
+  if (CFolderEntry* folder = m_pFolderMap->Find(static_cast<uint32_t>(data))) {
+    row->SetModified(folder->m_modificationTime);
+    row->SetCreated(folder->m_creationTime);
+  }
+  return row;
+}
+
+void CFilesListView::AddFileRows(uint32_t folderId, bool onlyLast) {
+  CMainFrame* frame = MainFrame();
+  CSectionLock lock(*frame->CatalogueLock());
+  CFolderEntry* folder = m_pFolderMap->Find(folderId);
+  if (folder == nullptr || folder->m_files.empty()) return;
+  size_t first = onlyLast ? folder->m_files.size() - 1 : 0;
+  for (size_t i = first; i < folder->m_files.size(); ++i) {
+    const CFileEntry& file = folder->m_files[i];
+    if (file.m_hidden) continue;
+    auto* row = new CFileListItem(file.m_name.c_str(), file.m_deleted ? kImageDeletedFile : kImageFile, file.m_id);
+    row->SetSize(static_cast<int64_t>(file.m_size));
+    row->SetModified(file.m_modificationTime);
+    row->SetCreated(file.m_creationTime);
+    m_listCtrl.AddItemObject(row, true);
+  }
+}
+
+void CFilesListView::ShowFolder(HTREEITEM item, HTREEITEM addedChild) {
+  if (item == nullptr) {
+    Clear();
+    return;
+  }
+  CTreeCtrl& tree = m_pTreeView->GetTreeCtrl();
+  LPARAM folderData = 0;
+  tree.GetItem(item, nullptr, nullptr, &folderData);
+  auto folderId = static_cast<uint32_t>(folderData);
+
+  SetRedraw(false);
+  if (item == m_shownItem) {
+    if (addedChild != nullptr) {
+      if (CFileListItem* row = MakeFolderRow(addedChild)) m_listCtrl.AddItemObject(row, true);
+    } else {
+      AddFileRows(folderId, true);
+    }
+  } else {
+    m_listCtrl.RemoveAllItems();
+    m_shownItem = item;
+    for (HTREEITEM child = tree.GetChildItem(item); child != nullptr;) {
+      HTREEITEM next = tree.GetNextSiblingItem(child);
+      if (CFileListItem* row = MakeFolderRow(child)) m_listCtrl.AddItemObject(row, false);
+      child = next;
+    }
+    AddFileRows(folderId, false);
+  }
+  SetRedraw(true);
+}
+
+void CFilesListView::UpdateChildImage(HTREEITEM item, HTREEITEM child) {
+  if (item != m_shownItem || child == nullptr) return;
+  auto wanted = reinterpret_cast<uintptr_t>(child);
+  for (int i = 0, count = m_listCtrl.GetCount(); i < count; ++i) {
+    auto* row = static_cast<CFileListItem*>(m_listCtrl.GetItemObject(i));
+    // Only folder rows: a file identifier may happen to equal an item handle.
+    if (row == nullptr || !row->IsFolder() || row->m_data != wanted) continue;
+    int image = 0;
+    if (m_pTreeView->GetTreeCtrl().GetItem(child, nullptr, &image, nullptr) && image != row->m_image) {
+      row->m_image = image;
+      m_listCtrl.SetItemObject(i, row);
+    }
+    return;
+  }
+}
+
+void CFilesListView::OpenFocusedRow() {
+  auto* row = static_cast<CFileListItem*>(m_listCtrl.GetFocusedItemObject());
+  if (row != nullptr && row->m_data != 0 && row->IsFolder()) {
+    m_pTreeView->SelectAndExpand(reinterpret_cast<HTREEITEM>(row->m_data));
+  }
+}
+
+void CFilesListView::OnDoubleClick(NMHDR*, LRESULT* result) {
+  OpenFocusedRow();
+  *result = 0;
+}
+
+void CFilesListView::OnRowKeyDown(NMHDR* header, LRESULT* result) {
+  if (reinterpret_cast<NMLVKEYDOWN*>(header)->wVKey == VK_RETURN) {
+    OpenFocusedRow();
+    *result = 0;
+    return;
+  }
+  CCoolListView::OnKeyDown(header, result);
+}
+
+LRESULT CFilesListView::OnContextMenu(WPARAM, LPARAM lParam) {
+  if (ListView_GetSelectedCount(m_hWnd) == 0) return 0;
+  POINT screen = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+  if (screen.x == -1 && screen.y == -1) {
+    screen = {5, 5};
+    ::ClientToScreen(m_hWnd, &screen);
+  }
+  CMainFrame* frame = MainFrame();
+  TrackRecoverMenu(IDR_LIST_CONTEXT, screen, this, frame != nullptr && frame->IsRecovering());
+  return 0;
+}
+
+LRESULT CFilesListView::OnDestroyView(WPARAM wParam, LPARAM lParam) {
+  SaveColumnLayout();
+  return CCoolListView::OnDestroy(wParam, lParam);
+}
+
+void CFilesListView::OnRecover() {
+  if (CMainFrame* frame = MainFrame()) frame->StartListRecovery(this);
+}
+
+void CFilesListView::OnUpdateRecover(CCmdUI* state) {
+  CMainFrame* frame = MainFrame();
+  state->Enable(ListView_GetSelectedCount(m_hWnd) > 0 && (frame == nullptr || !frame->IsRecovering()));
+}
+
+}  // namespace restavo

@@ -1,0 +1,153 @@
+// The program's one top-level window: menu, toolbar, status bar with the scan
+// and recovery progress bars, and a splitter holding the left frame (drive
+// list over folder tree) and the file list. It owns the state the background
+// operations share with the user interface: the opened volume, the scan
+// worker and its stop flag, the recovery flags, the catalogue and its lock,
+// and the show-deleted-only filter's state.
+#pragma once
+
+#include <atomic>
+#include <memory>
+
+#include "catalogue/folder_map.h"
+#include "catalogue/hidden_branch.h"
+#include "platform/critical_section.h"
+#include "platform/win32/win32_tree_control.h"
+#include "platform/win32/window_target.h"
+#include "volume/disk_volume.h"
+#include "winlib/frame_wnd.h"
+#include "winlib/progress_ctrl.h"
+#include "winlib/splitter_wnd.h"
+#include "winlib/status_bar.h"
+#include "winlib/tool_bar.h"
+#include "winlib/win_thread.h"
+
+namespace restavo {
+
+class CLeftFrame;
+class CFilesListView;
+class CFilesTreeView;
+class CDriveCombo;
+struct CRecoverJob;
+
+class CMainFrame : public CFrameWnd {
+  DECLARE_DYNAMIC(CMainFrame)
+  DECLARE_MESSAGE_MAP()
+
+ public:
+  CMainFrame();
+  ~CMainFrame() override;
+
+  // Scan run.
+  bool OpenPartition(char driveLetter, int32_t fsType);
+  void StopScan();
+  void ClearCatalogue();
+  bool IsScanning() const { return m_pScanThread.load() != nullptr; }
+
+  // Recovery run.
+  bool IsRecovering() const { return m_recovering.load(); }
+  void StartTreeRecovery(CFilesTreeView* view, HTREEITEM item);
+  void StartListRecovery(CFilesListView* view);
+  void StopRecovery();
+  // Waits, dispatching messages, until the last recovery worker has ended.
+  void WaitForRecoveryWorker();
+
+  // The show-deleted-only state, with the toolbar button pressed to match.
+  void SetDeletedOnlyState(bool on);
+  bool IsDeletedOnly() const { return m_deletedOnly; }
+
+  char OpenDriveLetter() const { return m_openDriveLetter; }
+  int32_t OpenFsType() const { return m_openFsType; }
+  CFilesTreeView* TreeView() const { return m_pTreeView; }
+  CFilesListView* ListView() const { return m_pListView; }
+  CDriveCombo* DriveCombo() const { return m_pDriveCombo; }
+  CLeftFrame* LeftFrame() const { return m_pLeftFrame; }
+  CStatusBar& StatusBar() { return m_wndStatusBar; }
+  CToolBar& ToolBar() { return m_wndToolBar; }
+  CSplitterWnd& Splitter() { return m_wndSplitter; }
+  CFolderMap& FolderMap() { return m_folderMap; }
+  CCriticalSection* CatalogueLock() { return &m_catalogueLock; }
+  TreeItem CurrentItemShown() const { return m_currentItem.load(); }
+  HWND ScanProgress() const { return m_wndScanProgress.m_hWnd; }
+  HWND RecoverProgress() const { return m_wndRecoverProgress.m_hWnd; }
+
+  // Splitter, then the focused window, then the frame's own handlers.
+  bool OnCmdMsg(UINT id, int code, void* extra, bool* handlerFound) override;
+  void RecalcLayout() override;
+
+ protected:
+  bool PreCreateWindow(CREATESTRUCTA& cs) override;
+  int OnCreate(CREATESTRUCTA* cs) override;
+  bool OnCreateClient(CREATESTRUCTA* cs) override;
+  void OnClose() override;
+
+ private:
+  std::unique_ptr<CRecoverJob> PrepareRecovery(void* view, HTREEITEM structureItem);
+  void StartRecoveryWorker(std::unique_ptr<CRecoverJob> job, bool listRun);
+  bool CreateToolBar();
+  bool CreateStatusBar();
+  // Runs on the scan worker.
+  static UINT ScanThreadProc(void* frame);
+  uint32_t RunScan();
+  // Waits, dispatching messages, until `done` reports true (or a quit message).
+  static void DispatchUntil(bool (*done)(CMainFrame*), CMainFrame* frame, HANDLE event);
+  void ToggleDeletedOnly();
+  void HideBranchesWithoutDeleted(HTREEITEM first);
+  void ShowHiddenBranches(HTREEITEM first);
+  void RestoreHiddenBranches();
+
+  void OnOpenPartition();
+  void OnUpdateOpenPartition(CCmdUI* state);
+  void OnStopOperation();
+  void OnUpdateStopOperation(CCmdUI* state);
+  void OnStopRecovery();
+  void OnUpdateStopRecovery(CCmdUI* state);
+  void OnShowDeletedOnly();
+  void OnUpdateShowDeletedOnly(CCmdUI* state);
+  void OnHelpFinder();
+  void OnOpenWebSite();
+  LRESULT OnFolderSelected(WPARAM, LPARAM);
+  LRESULT OnFolderGrew(WPARAM, LPARAM);
+  LRESULT OnChildImageChanged(WPARAM, LPARAM);
+  LRESULT OnRecoverStatus(WPARAM, LPARAM);
+  LRESULT OnShowWindowMessage(WPARAM, LPARAM);
+  LRESULT OnSetFocusMessage(WPARAM, LPARAM);
+  LRESULT OnDestroyFrame(WPARAM, LPARAM);
+
+  CStatusBar m_wndStatusBar;
+  CToolBar m_wndToolBar;
+  CSplitterWnd m_wndSplitter;
+  CLeftFrame* m_pLeftFrame = nullptr;
+  CFilesListView* m_pListView = nullptr;
+  CFilesTreeView* m_pTreeView = nullptr;
+  CDriveCombo* m_pDriveCombo = nullptr;
+  CProgressCtrl m_wndScanProgress;
+  CProgressCtrl m_wndRecoverProgress;
+  CDiskVolume* m_pVolume = nullptr;
+  std::atomic<CWinThread*> m_pScanThread{nullptr};
+  StopFlag m_scanStop{false};
+  std::atomic<bool> m_recovering{false};
+  StopFlag m_recoverStop{false};
+  CCriticalSection m_scanThreadLock;
+  HANDLE m_hScanWaitEvent = nullptr;
+  bool m_deletedOnly = false;
+  CFolderMap m_folderMap;
+  CCriticalSection m_catalogueLock;
+  CurrentItem m_currentItem{0};
+  char m_openDriveLetter = 'C';
+  int32_t m_openFsType = 0;
+  CHiddenBranchStore m_hiddenBranches;
+
+  // How the workers reach the windows: blocking sends to their handles.
+  CWindowTarget m_frameTarget;
+  CWindowTarget m_scanProgressTarget;
+  CWindowTarget m_recoverProgressTarget;
+  CWin32TreeControl m_treeControl;
+  bool m_placementApplied = false;
+  HIMAGELIST m_toolImages = nullptr;
+  HIMAGELIST m_toolHotImages = nullptr;
+  // The recovery worker, waited for when the window closes.
+  HANDLE m_hRecoverThread = nullptr;
+};
+
+}  // namespace restavo

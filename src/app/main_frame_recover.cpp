@@ -1,0 +1,186 @@
+// The main frame's recovery run: the options, the prepared output folder and
+// the job for a run from the file list or the folder tree, the worker that
+// copies the files out on its own volume object, and the stop command.
+#include <cstring>
+#include <memory>
+
+#include "app/files_list_view.h"
+#include "app/file_list_item.h"
+#include "app/files_tree_view.h"
+#include "app/main_frame.h"
+#include "app/recover_dialog.h"
+#include "catalogue/folder_entry.h"
+#include "operations/recover_folder.h"
+#include "operations/recover_job.h"
+#include "operations/scan_run.h"
+#include "output/output_path.h"
+#include "resource.h"
+#include "settings/application_settings.h"
+
+namespace restavo {
+
+namespace {
+
+// What a worker gets besides the job: the frame's tree and catalogue.
+struct RecoverRun {
+  std::unique_ptr<CRecoverJob> job;
+  CMainFrame* frame;
+  CTreeControl* tree;
+  CFolderMap* folders;
+};
+
+std::string ItemPath(CTreeControl& tree, HTREEITEM item) {
+  return item != nullptr ? GetItemPath(tree, reinterpret_cast<TreeItem>(item)) : std::string();
+}
+
+// The end of every run: the frame learns the run is over.
+void FinishRun(RecoverRun& run) {
+  run.job->m_pRunning->store(false);
+  run.job->m_pProgress->Send(PBM_SETPOS, 0, 0);
+  run.job->m_pFrame->Send(UM_RECOVER_STATUS, 0, 0);
+}
+
+UINT ListRunProc(void* parameter) {
+  std::unique_ptr<RecoverRun> run(static_cast<RecoverRun*>(parameter));
+  CRecoverJob& job = *run->job;
+  if (job.m_pView == nullptr) return 0;
+  CDiskVolume* opened = nullptr;
+  OpenVolumeResult result = MakeAndOpenVolume(job.m_sourceFsType, job.m_sourceDrive, &opened);
+  std::unique_ptr<CDiskVolume> volume(opened);
+  if (result == OpenVolumeResult::opened) {
+    bool cancel = false;
+    CFolderEntry* folder = run->folders->Find(job.m_folderId);
+    for (const CRecoverJob::Selection& entry : job.m_selection) {
+      if (job.m_pStop->load()) break;
+      if (entry.name == nullptr) {
+        RecoverFolder(*run->tree, *run->folders, static_cast<TreeItem>(entry.id), job.m_outputPath, volume.get(),
+                      job.m_recoverStreams, &cancel, &job);
+      } else if (folder != nullptr) {
+        folder->RecoverFileById(static_cast<uint32_t>(entry.id), entry.name, job.m_outputPath, volume.get(),
+                                job.m_recoverStreams, &cancel, &job, run->frame->CatalogueLock());
+      }
+      if (cancel) break;
+    }
+  }
+  volume.reset();
+  FinishRun(*run);
+  return 1;
+}
+
+UINT TreeRunProc(void* parameter) {
+  std::unique_ptr<RecoverRun> run(static_cast<RecoverRun*>(parameter));
+  CRecoverJob& job = *run->job;
+  if (job.m_pView == nullptr) return 0;
+  CDiskVolume* opened = nullptr;
+  OpenVolumeResult result = MakeAndOpenVolume(job.m_sourceFsType, job.m_sourceDrive, &opened);
+  std::unique_ptr<CDiskVolume> volume(opened);
+  if (result == OpenVolumeResult::opened) {
+    bool cancel = false;
+    RecoverFolder(*run->tree, *run->folders, job.m_treeItem, job.m_outputPath, volume.get(), job.m_recoverStreams,
+                  &cancel, &job);
+  }
+  volume.reset();
+  FinishRun(*run);
+  return 1;
+}
+
+}  // namespace
+
+// Options, output folder and flags; null when the run does not start.
+std::unique_ptr<CRecoverJob> CMainFrame::PrepareRecovery(void* view, HTREEITEM structureItem) {
+  CRecoverDialog options(m_openDriveLetter);
+  if (options.DoModal() != IDOK) return nullptr;
+  std::string path = CRecoverDialog::NormalizedFolder(options.m_outputFolder);
+  if (options.m_saveStructure == 1) path += ItemPath(m_treeControl, structureItem);
+
+  char prepared[kOutputPathSize] = "";
+  if (path.size() >= sizeof(prepared)) return nullptr;
+  std::memcpy(prepared, path.c_str(), path.size() + 1);
+  bool skip = false, skipAll = false;
+  if (!PrepareOutputPath(prepared, sizeof(prepared), true, &skip, &skipAll) || skip || skipAll) return nullptr;
+
+  m_recoverStop = false;
+  m_recovering = true;
+  auto job = std::make_unique<CRecoverJob>();
+  job->m_pStop = &m_recoverStop;
+  job->m_pRunning = &m_recovering;
+  job->m_pProgress = &m_recoverProgressTarget;
+  job->m_pFrame = &m_frameTarget;
+  job->m_sourceFsType = m_openFsType;
+  job->m_sourceDrive = m_openDriveLetter;
+  job->m_pView = view;
+  job->m_recoverStreams = options.m_recoverStreams == 1;
+  std::strncpy(job->m_outputPath, prepared, sizeof(job->m_outputPath) - 1);
+  job->m_outputPath[sizeof(job->m_outputPath) - 1] = '\0';
+  return job;
+}
+
+void CMainFrame::StartRecoveryWorker(std::unique_ptr<CRecoverJob> job, bool listRun) {
+  auto* run = new RecoverRun{std::move(job), this, &m_treeControl, &m_folderMap};
+  CWinThread* thread =
+      AfxBeginThread(listRun ? &ListRunProc : &TreeRunProc, run, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED);
+  if (thread == nullptr) {
+    // Nothing runs: the flags go back and the job is freed.
+    delete run;
+    m_recovering = false;
+    return;
+  }
+  if (m_hRecoverThread != nullptr) ::CloseHandle(m_hRecoverThread);
+  m_hRecoverThread = nullptr;
+  ::DuplicateHandle(::GetCurrentProcess(), thread->m_hThread, ::GetCurrentProcess(), &m_hRecoverThread, SYNCHRONIZE,
+                    FALSE, 0);
+  thread->ResumeThread();
+}
+
+void CMainFrame::StartTreeRecovery(CFilesTreeView* view, HTREEITEM item) {
+  if (item == nullptr) return;
+  std::unique_ptr<CRecoverJob> job = PrepareRecovery(view, view->GetTreeCtrl().GetParentItem(item));
+  if (job == nullptr) return;
+  job->m_treeItem = reinterpret_cast<TreeItem>(item);
+  job->m_folderId = 0;
+  StartRecoveryWorker(std::move(job), false);
+}
+
+void CMainFrame::StartListRecovery(CFilesListView* view) {
+  HTREEITEM shown = reinterpret_cast<HTREEITEM>(m_currentItem.load());
+  if (shown == nullptr || view->ShownItem() == nullptr || m_pTreeView == nullptr) return;
+  if (ListView_GetSelectedCount(view->m_hWnd) == 0) return;
+  LPARAM folderData = 0;
+  m_pTreeView->GetTreeCtrl().GetItem(view->ShownItem(), nullptr, nullptr, &folderData);
+  std::unique_ptr<CRecoverJob> job = PrepareRecovery(view, view->ShownItem());
+  if (job == nullptr) return;
+  job->m_treeItem = 0;
+  job->m_folderId = static_cast<uint32_t>(folderData);
+  CCoolListCtrl& list = view->ListCtrl();
+  for (int index = ListView_GetNextItem(view->m_hWnd, -1, LVNI_SELECTED); index >= 0;
+       index = ListView_GetNextItem(view->m_hWnd, index, LVNI_SELECTED)) {
+    auto* row = static_cast<CFileListItem*>(list.GetItemObject(index));
+    if (row == nullptr) continue;
+    if (row->IsFolder()) {
+      job->m_selection.push_back({row->m_data, nullptr});
+    } else {
+      char* name = new char[row->m_name.size() + 1];
+      std::memcpy(name, row->m_name.c_str(), row->m_name.size() + 1);
+      job->m_selection.push_back({row->m_data, name});
+    }
+  }
+  StartRecoveryWorker(std::move(job), true);
+}
+
+void CMainFrame::OnStopRecovery() { StopRecovery(); }
+
+void CMainFrame::WaitForRecoveryWorker() {
+  if (m_hRecoverThread == nullptr) return;
+  DispatchUntil([](CMainFrame* frame) { return ::WaitForSingleObject(frame->m_hRecoverThread, 0) != WAIT_TIMEOUT; },
+                this, m_hRecoverThread);
+}
+
+void CMainFrame::StopRecovery() {
+  if (!m_recovering.load()) return;
+  m_recoverStop = true;
+  m_wndToolBar.SendMessage(TB_ENABLEBUTTON, ID_STOP_RECOVERY, MAKELPARAM(FALSE, 0));
+  DispatchUntil([](CMainFrame* frame) { return !frame->m_recovering.load(); }, this, m_hRecoverThread);
+  m_wndToolBar.SendMessage(TB_ENABLEBUTTON, ID_STOP_RECOVERY, MAKELPARAM(TRUE, 0));
+}
+
+}  // namespace restavo

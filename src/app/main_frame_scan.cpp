@@ -1,0 +1,128 @@
+// The main frame's scan run: opening the selected partition, the worker that
+// walks it into the catalogue, stopping it, and clearing the catalogue.
+#include "app/app_strings.h"
+#include "app/drive_combo.h"
+#include "app/files_list_view.h"
+#include "app/files_tree_view.h"
+#include "app/left_frame.h"
+#include "app/main_frame.h"
+#include "operations/scan_run.h"
+#include "platform/resource_strings.h"
+#include "winlib/win_app.h"
+
+namespace restavo {
+
+void CMainFrame::OnOpenPartition() {
+  char letter = 0;
+  int32_t fsType = 0;
+  if (m_pDriveCombo == nullptr || !m_pDriveCombo->GetSelectedDrive(&letter, &fsType)) return;
+  if (m_pListView != nullptr) {
+    m_pListView->SetRedraw(false);
+    m_pListView->Clear();
+    m_pListView->SetRedraw(true);
+  }
+  if (m_pTreeView != nullptr) {
+    m_pTreeView->SetRedraw(false);
+    m_pTreeView->GetTreeCtrl().DeleteAllItems();
+    m_pTreeView->SetRedraw(true);
+  }
+  m_pDriveCombo->RememberOpenedEntry();
+  m_pLeftFrame->ShowTreePane(true);
+  OpenPartition(letter, fsType);
+}
+
+void CMainFrame::OnStopOperation() { StopScan(); }
+
+bool CMainFrame::OpenPartition(char driveLetter, int32_t fsType) {
+  if (IsScanning()) StopScan();
+  if (m_pTreeView != nullptr) m_pTreeView->GetTreeCtrl().DeleteAllItems();
+  if (m_pListView != nullptr) m_pListView->Clear();
+  m_openDriveLetter = driveLetter;
+  m_openFsType = fsType;
+  delete m_pVolume;
+  m_pVolume = nullptr;
+
+  OpenVolumeResult opened = MakeAndOpenVolume(fsType, driveLetter, &m_pVolume);
+  if (opened == OpenVolumeResult::noEngine) return false;
+  if (opened == OpenVolumeResult::openFailed) {
+    AfxMessageBox(LoadResString(IDS_NO_DISK_ACCESS).c_str(), MB_ICONERROR, LoadResString(IDS_ERROR_CAPTION).c_str());
+    return false;
+  }
+  // Started suspended so that the worker, which clears m_pScanThread as its
+  // last step, cannot end before the frame has stored it.
+  CWinThread* thread = AfxBeginThread(&CMainFrame::ScanThreadProc, this, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED);
+  if (thread == nullptr) {
+    AfxMessageBox(LoadResString(IDS_CANNOT_OPEN_PARTITION).c_str(), MB_ICONERROR,
+                  LoadResString(IDS_ERROR_CAPTION).c_str());
+    return false;
+  }
+  m_pScanThread = thread;
+  thread->ResumeThread();
+  return true;
+}
+
+UINT CMainFrame::ScanThreadProc(void* parameter) {
+  auto* frame = static_cast<CMainFrame*>(parameter);
+  if (frame == nullptr) return 0;
+  frame->ClearCatalogue();
+  frame->m_scanStop = false;
+  frame->m_hScanWaitEvent = ::CreateEventA(nullptr, FALSE, FALSE, nullptr);
+  uint32_t result = frame->RunScan();
+  HANDLE event = frame->m_hScanWaitEvent;
+  {
+    CSectionLock lock(frame->m_scanThreadLock);
+    frame->m_scanStop = false;
+    frame->m_pScanThread = nullptr;
+    // Wakes a stop loop at once, even when no message follows.
+    if (event != nullptr) ::SetEvent(event);
+  }
+  // The frame learns that the commands' states changed.
+  frame->PostMessage(WM_NULL);
+  return result;
+}
+
+uint32_t CMainFrame::RunScan() {
+  if (m_pVolume == nullptr) return 0x85670A01;
+  // These reach the windows through blocking sends, which the user-interface
+  // thread serves.
+  SetDeletedOnlyState(false);
+  m_pDriveCombo->EnableWindow(false);
+  ScanTargets targets = {&m_scanStop, &m_frameTarget, &m_folderMap, &m_treeControl,
+                         &m_currentItem, &m_catalogueLock, &m_scanProgressTarget};
+  uint32_t result = RunEngineScan(*m_pVolume, targets);
+  ::InvalidateRect(m_pTreeView->m_hWnd, nullptr, TRUE);
+  m_pDriveCombo->EnableWindow(true);
+  return result;
+}
+
+void CMainFrame::StopScan() {
+  {
+    CSectionLock lock(m_scanThreadLock);
+    if (m_pScanThread.load() == nullptr) return;
+    m_scanStop = true;
+  }
+  DispatchUntil([](CMainFrame* frame) { return !frame->m_scanStop.load(); }, this, m_hScanWaitEvent);
+}
+
+void CMainFrame::DispatchUntil(bool (*done)(CMainFrame*), CMainFrame* frame, HANDLE event) {
+  while (!done(frame)) {
+    DWORD handles = event != nullptr ? 1 : 0;
+    ::MsgWaitForMultipleObjects(handles, &event, FALSE, 100, QS_ALLINPUT);
+    // Only fetch what is there: a fetch that waits could wait for good once
+    // the worker has ended without a message following.
+    MSG message;
+    while (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+      if (message.message == WM_QUIT) {
+        ::PostQuitMessage(static_cast<int>(message.wParam));
+        return;
+      }
+      ::TranslateMessage(&message);
+      ::DispatchMessageA(&message);
+      if (done(frame)) return;
+    }
+  }
+}
+
+void CMainFrame::ClearCatalogue() { restavo::ClearCatalogue(m_folderMap); }
+
+}  // namespace restavo

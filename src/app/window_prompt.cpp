@@ -1,0 +1,40 @@
+#include "app/window_prompt.h"
+
+#include <cstring>
+
+#include "app/bad_name_dialog.h"
+#include "platform/resource_strings.h"
+#include "winlib/win_app.h"
+#include "winlib/wnd.h"
+
+namespace restavo {
+
+int CWindowPrompt::ShowMessage(const char* text, const char* caption, UINT flags) {
+  std::string appName;
+  if (caption == nullptr) {
+    appName = LoadResString(IDS_APP_NAME);
+    caption = appName.c_str();
+  }
+  // Owned by the main window when asked on its thread; a worker's box stands
+  // on its own, as its thread owns no window.
+  CWnd* main = AfxGetMainWnd();
+  HWND owner = nullptr;
+  if (main != nullptr && main->m_hWnd != nullptr &&
+      ::GetWindowThreadProcessId(main->m_hWnd, nullptr) == ::GetCurrentThreadId()) {
+    owner = main->m_hWnd;
+  }
+  return ::MessageBoxA(owner, text, caption, flags);
+}
+
+int CWindowPrompt::AskDamagedName(const char* damagedName, char* newName, size_t newNameSize) {
+  CBadNameDialog dialog;
+  dialog.m_damagedName = damagedName != nullptr ? damagedName : "";
+  auto result = static_cast<int>(dialog.DoModal());
+  if (result == kDamagedNameRename && newName != nullptr && newNameSize > 0) {
+    std::strncpy(newName, dialog.m_newName.c_str(), newNameSize - 1);
+    newName[newNameSize - 1] = '\0';
+  }
+  return result;
+}
+
+}  // namespace restavo

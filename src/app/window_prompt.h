@@ -1,0 +1,15 @@
+// The window program's answer to the core's questions and messages: real
+// message boxes, and the damaged-name dialog.
+#pragma once
+
+#include "platform/user_prompt.h"
+
+namespace restavo {
+
+class CWindowPrompt : public CUserPrompt {
+ public:
+  int ShowMessage(const char* text, const char* caption, UINT flags) override;
+  int AskDamagedName(const char* damagedName, char* newName, size_t newNameSize) override;
+};
+
+}  // namespace restavo
