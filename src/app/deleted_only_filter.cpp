@@ -8,6 +8,8 @@
 #include "catalogue/folder_entry.h"
 #include "catalogue/tree_population.h"
 
+#include <vector>
+
 namespace restavo {
 
 void CMainFrame::OnShowDeletedOnly() { ToggleDeletedOnly(); }
@@ -31,37 +33,62 @@ void CMainFrame::ToggleDeletedOnly() {
   if (current != 0 && current != kTreeRoot) m_pListView->ShowFolder(reinterpret_cast<HTREEITEM>(current), 0);
 }
 
-// Walks siblings from `first`, taking each next sibling before the item is handled.
-void CMainFrame::HideBranchesWithoutDeleted(HTREEITEM first) {
-  CTreeCtrl& tree = m_pTreeView->GetTreeCtrl();
-  for (HTREEITEM item = first; item != nullptr;) {
-    HTREEITEM next = tree.GetNextSiblingItem(item);
+// Both walks visit the siblings from `first`, taking each next sibling before
+// the item is handled, and go down only into folders with image 4; an explicit
+// stack keeps a hostile volume's deep folder chain off the call stack. A
+// folder's own filter is switched after its children were walked.
+namespace {
+
+struct FolderWalk {
+  HTREEITEM next;    // the next sibling to visit at this level
+  HTREEITEM parent;  // the image-4 folder whose children these are (null at the top)
+  LPARAM parentData;
+};
+
+template <typename OnItem, typename OnFolderDone>
+void WalkFoldersWithDeleted(CTreeCtrl& tree, HTREEITEM first, OnItem onItem, OnFolderDone onFolderDone) {
+  std::vector<FolderWalk> stack = {{first, nullptr, 0}};
+  while (!stack.empty()) {
+    FolderWalk& level = stack.back();
+    HTREEITEM item = level.next;
+    if (item == nullptr) {
+      if (level.parent != nullptr) onFolderDone(level.parentData);
+      stack.pop_back();
+      continue;
+    }
+    level.next = tree.GetNextSiblingItem(item);
     int image = 0;
     LPARAM data = 0;
-    if (tree.GetItem(item, nullptr, &image, &data)) {
-      if (image == kImageFile || image == kImageFolder) {
-        DetachSubtree(reinterpret_cast<TreeItem>(item), &m_treeControl, &m_hiddenBranches);
-      } else if (image == kImageFolderWithDeleted) {
-        if (HTREEITEM child = tree.GetChildItem(item)) HideBranchesWithoutDeleted(child);
-        if (CFolderEntry* folder = m_folderMap.Find(static_cast<uint32_t>(data))) folder->SetDeletedOnlyFilter(true);
-      }
+    if (!tree.GetItem(item, nullptr, &image, &data)) continue;
+    if (image == kImageFolderWithDeleted) {
+      stack.push_back({tree.GetChildItem(item), item, data});
+    } else {
+      onItem(item, image);
     }
-    item = next;
   }
 }
 
+}  // namespace
+
+void CMainFrame::HideBranchesWithoutDeleted(HTREEITEM first) {
+  WalkFoldersWithDeleted(
+      m_pTreeView->GetTreeCtrl(), first,
+      [this](HTREEITEM item, int image) {
+        if (image == kImageFile || image == kImageFolder) {
+          DetachSubtree(reinterpret_cast<TreeItem>(item), &m_treeControl, &m_hiddenBranches);
+        }
+      },
+      [this](LPARAM data) {
+        if (CFolderEntry* folder = m_folderMap.Find(static_cast<uint32_t>(data))) folder->SetDeletedOnlyFilter(true);
+      });
+}
+
 void CMainFrame::ShowHiddenBranches(HTREEITEM first) {
-  CTreeCtrl& tree = m_pTreeView->GetTreeCtrl();
-  for (HTREEITEM item = first; item != nullptr;) {
-    HTREEITEM next = tree.GetNextSiblingItem(item);
-    int image = 0;
-    LPARAM data = 0;
-    if (tree.GetItem(item, nullptr, &image, &data) && image == kImageFolderWithDeleted) {
-      if (HTREEITEM child = tree.GetChildItem(item)) ShowHiddenBranches(child);
-      if (CFolderEntry* folder = m_folderMap.Find(static_cast<uint32_t>(data))) folder->SetDeletedOnlyFilter(false);
-    }
-    item = next;
-  }
+  WalkFoldersWithDeleted(
+      m_pTreeView->GetTreeCtrl(), first, [](HTREEITEM, int) {},
+      [this](LPARAM data) {
+        if (CFolderEntry* folder = m_folderMap.Find(static_cast<uint32_t>(data))) folder->SetDeletedOnlyFilter(false);
+      });
 }
 
 void CMainFrame::RestoreHiddenBranches() {

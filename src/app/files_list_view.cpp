@@ -62,7 +62,7 @@ void CFilesListView::Init(CMainFrame* frame, CFilesTreeView* treeView, CFolderMa
     std::string title = LoadResString(kColumns[column].title);
     m_listCtrl.InsertColumn(column, title.c_str(), kColumns[column].format, kColumns[column].width, 0);
   }
-  m_imageList = LoadMaskedImageList(IDB_CATALOGUE_IMAGES, 16, ILC_COLOR16);
+  m_imageList = LoadMaskedImageList(IDB_ITEM_IMAGES, 16, ILC_COLOR16);
   if (m_imageList != nullptr) ListView_SetImageList(m_hWnd, m_imageList, LVSIL_SMALL);
 
   CCoolListState stored;
@@ -70,7 +70,11 @@ void CFilesListView::Init(CMainFrame* frame, CFilesTreeView* treeView, CFolderMa
     CSectionLock lock(g_guiSettings.m_lock);
     stored = g_guiSettings.m_listState;
   }
-  if (stored.m_columnCount >= 1) m_listCtrl.SetColumnState(stored);
+  if (stored.m_columnCount >= 1) {
+    m_listCtrl.SetColumnState(stored);
+  } else {
+    m_listCtrl.SetSortArrow(m_listCtrl.GetSortColumn(), m_listCtrl.GetSortOrder());  // the default order shows too
+  }
 }
 
 void CFilesListView::SaveColumnLayout() {
@@ -192,7 +196,7 @@ LRESULT CFilesListView::OnContextMenu(WPARAM, LPARAM lParam) {
     ::ClientToScreen(m_hWnd, &screen);
   }
   CMainFrame* frame = MainFrame();
-  TrackRecoverMenu(IDR_LIST_CONTEXT, screen, this, frame != nullptr && frame->IsRecovering());
+  TrackRecoverMenu(IDR_LIST_MENU, screen, this, frame != nullptr && frame->IsRecovering());
   return 0;
 }
 

@@ -35,7 +35,7 @@ void CFilesTreeView::Init(CMainFrame* frame, CFolderMap* folderMap) {
   m_pFolderMap = folderMap;
   ModifyStyle(TVS_EDITLABELS, TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_DISABLEDRAGDROP |
                                   TVS_SHOWSELALWAYS);
-  m_imageList = LoadMaskedImageList(IDB_CATALOGUE_IMAGES, 16, ILC_COLOR16);
+  m_imageList = LoadMaskedImageList(IDB_ITEM_IMAGES, 16, ILC_COLOR16);
   if (m_imageList != nullptr) GetTreeCtrl().SetImageList(m_imageList, TVSIL_NORMAL);
 }
 
@@ -67,7 +67,7 @@ void CFilesTreeView::OnRightClick(NMHDR*, LRESULT* result) {
     GetTreeCtrl().SelectItem(item);
   }
   CMainFrame* frame = MainFrame();
-  TrackRecoverMenu(IDR_TREE_CONTEXT, screen, this, frame != nullptr && frame->IsRecovering());
+  TrackRecoverMenu(IDR_TREE_MENU, screen, this, frame != nullptr && frame->IsRecovering());
 }
 
 void CFilesTreeView::OnRecover() {

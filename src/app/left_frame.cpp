@@ -57,7 +57,7 @@ bool CLeftFrame::CreateComboBar() {
   m_wndComboBar.GetItemRect(0, &slot);
   slot.bottom += kComboDropHeight;
   if (!m_wndDriveCombo.Create(CBS_DROPDOWNLIST | CBS_AUTOHSCROLL | WS_TABSTOP | WS_VSCROLL, slot, &m_wndComboBar,
-                              ID_DRIVE_COMBO)) {
+                              IDC_DRIVE_COMBO)) {
     return false;
   }
   m_wndDriveCombo.SetFont(static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT)));

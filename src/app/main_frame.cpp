@@ -47,7 +47,7 @@ constexpr int kDeletedOnlyButton = 6;
 constexpr int kStopRecoveryButton = 4;
 
 // Status-bar panes: the message, the two progress bars, an empty tail.
-constexpr UINT kStatusPanes[] = {ID_SEPARATOR, ID_INDICATOR_SCAN, ID_INDICATOR_RECOVER, ID_INDICATOR_TAIL};
+constexpr UINT kStatusPanes[] = {ID_SEPARATOR, ID_INDICATOR_SCAN_PROGRESS, ID_INDICATOR_RECOVER_PROGRESS, ID_INDICATOR_TAIL};
 constexpr int kProgressPaneWidth = 150;
 constexpr UINT kProgressControlId = 32775;
 
@@ -181,8 +181,8 @@ bool CMainFrame::CreateStatusBar() {
   if (!m_wndStatusBar.Create(this)) return false;
   m_wndStatusBar.SetIndicators(kStatusPanes, 4);
   m_wndStatusBar.SetPaneInfo(0, ID_SEPARATOR, SBPS_STRETCH, 60);
-  m_wndStatusBar.SetPaneInfo(1, ID_INDICATOR_SCAN, SBPS_NOBORDERS, kProgressPaneWidth);
-  m_wndStatusBar.SetPaneInfo(2, ID_INDICATOR_RECOVER, SBPS_NOBORDERS, kProgressPaneWidth);
+  m_wndStatusBar.SetPaneInfo(1, ID_INDICATOR_SCAN_PROGRESS, SBPS_NOBORDERS, kProgressPaneWidth);
+  m_wndStatusBar.SetPaneInfo(2, ID_INDICATOR_RECOVER_PROGRESS, SBPS_NOBORDERS, kProgressPaneWidth);
   m_wndStatusBar.SetPaneInfo(3, ID_INDICATOR_TAIL, SBPS_NOBORDERS, 0);
   SetMessageText(IDS_IDLE_MESSAGE);
   return true;

@@ -9,7 +9,8 @@ IMPLEMENT_DYNAMIC(CControlBar, CWnd)
 bool CControlBar::CreateBar(CWnd* parent, const char* className, DWORD style, DWORD exStyle, UINT id, Dock dock) {
   m_dock = dock;
   RECT none = {0, 0, 0, 0};
-  if (!CreateEx(exStyle, className, nullptr, style | WS_CHILD, none, parent, id)) return false;
+  // Bars do not paint over siblings laid over them (the drive list over its strip).
+  if (!CreateEx(exStyle, className, nullptr, style | WS_CHILD | WS_CLIPSIBLINGS, none, parent, id)) return false;
   if (auto* frame = DYNAMIC_DOWNCAST(CFrameWnd, parent)) frame->AddControlBar(this);
   return true;
 }

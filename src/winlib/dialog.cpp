@@ -14,7 +14,25 @@ BEGIN_MESSAGE_MAP(CDialog, CWnd)
 END_MESSAGE_MAP()
 
 namespace {
+
 CDialog::InitObserver g_initObserver = nullptr;
+
+// Over the owner's middle (the screen's without one), kept on the work area.
+void CenterOverOwner(HWND dialog) {
+  RECT box, over, area;
+  ::GetWindowRect(dialog, &box);
+  HWND owner = ::GetWindow(dialog, GW_OWNER);
+  ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+  if (owner == nullptr || !::IsWindowVisible(owner) || !::GetWindowRect(owner, &over)) over = area;
+  int width = box.right - box.left, height = box.bottom - box.top;
+  int x = (over.left + over.right - width) / 2, y = (over.top + over.bottom - height) / 2;
+  if (x + width > area.right) x = area.right - width;
+  if (y + height > area.bottom) y = area.bottom - height;
+  if (x < area.left) x = area.left;
+  if (y < area.top) y = area.top;
+  ::SetWindowPos(dialog, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 }  // namespace
 
 CDialog::InitObserver CDialog::SetInitObserver(InitObserver observer) {
@@ -45,6 +63,7 @@ INT_PTR CALLBACK CDialog::DialogProc(HWND window, UINT message, WPARAM, LPARAM l
   if (message != WM_INITDIALOG) return FALSE;
   auto* dialog = reinterpret_cast<CDialog*>(lParam);
   if (dialog == nullptr || dialog->m_hWnd != window) return TRUE;
+  CenterOverOwner(window);
   bool result = dialog->OnInitDialog();
   if (g_initObserver != nullptr) g_initObserver(dialog);
   return result ? TRUE : FALSE;

@@ -12,7 +12,9 @@ namespace restavo {
 constexpr UINT SBPS_NORMAL = 0x0000;
 constexpr UINT SBPS_NOBORDERS = 0x0100;
 constexpr UINT SBPS_STRETCH = 0x0800;
-constexpr UINT ID_SEPARATOR = 0;
+#ifndef ID_SEPARATOR
+#define ID_SEPARATOR 0  // a pane with no text of its own
+#endif
 
 class CStatusBar : public CControlBar {
   DECLARE_DYNAMIC(CStatusBar)
