@@ -6,9 +6,11 @@
 #   large-fat16.img   32 MiB FAT16, 60 folders of 40 files of 4096 bytes with
 #                     long names, half of the folders deleted: long enough a
 #                     scan and a recovery to stop them halfway
-# Usage: make-gui-samples.sh OUTPUT_DIR   (existing images are kept)
+# Usage: make-gui-samples.sh OUTPUT_DIR [--no-large]   (existing images are kept)
 set -euo pipefail
-out=${1:?usage: make-gui-samples.sh OUTPUT_DIR}
+out=${1:?usage: make-gui-samples.sh OUTPUT_DIR [--no-large]}
+with_large=yes
+[ "${2:-}" = "--no-large" ] && with_large=no
 root=$(cd "$(dirname "$0")/.." && pwd)
 mkdir -p "$out"
 bash "$root/tools/make-samples.sh" "$out" >/dev/null
@@ -35,7 +37,7 @@ PY
 fi
 
 large="$out/large-fat16.img"
-if [ ! -s "$large" ]; then
+if [ "$with_large" = yes ] && [ ! -s "$large" ]; then
   export PATH="$PATH:/usr/sbin:/sbin" MTOOLS_SKIP_CHECK=1 MTOOLSRC=/dev/null LC_ALL=C.UTF-8
   tmp=$(mktemp -d)
   trap 'rm -rf "$tmp" "$large.part"' EXIT
