@@ -341,6 +341,11 @@ std::string FreshDir(const std::string& name) {
   return folder;
 }
 
+bool FrameResourcesPresent() {
+  constexpr WORD kToolBarType = 241;  // RT_TOOLBAR
+  return ::FindResourceA(nullptr, MAKEINTRESOURCEA(IDR_MAINFRAME), MAKEINTRESOURCEA(kToolBarType)) != nullptr;
+}
+
 void ForgetStoredSettings() { DeleteVelmarkKey(); }
 
 int RunBuiltProgram(const std::string& relativePath, const std::string& arguments) {

@@ -120,6 +120,9 @@ class CFrameSession {
 // ScratchDir(name) emptied of whatever an earlier run left, with a final "\\".
 std::string FreshDir(const std::string& name);
 
+// Whether the program's resources the frame needs (toolbar 128) are linked in.
+bool FrameResourcesPresent();
+
 // Deletes HKCU\Software\Velmark, where the program keeps its settings.
 void ForgetStoredSettings();
 

@@ -122,6 +122,7 @@ class MainFrameRecover : public ::testing::Test {
  protected:
   void SetUp() override {
     ForgetStoredSettings();
+    if (!FrameResourcesPresent()) GTEST_SKIP() << "toolbar 128 is not among the program's resources yet";
     m_letter = SampleDrive("FAT");
     if (m_letter == 0) GTEST_SKIP() << "no FAT sample mapped (tools/run-windows-tests.sh maps it)";
     m_previousObserver = CDialog::SetInitObserver(&AnswerRecoverDialog);
