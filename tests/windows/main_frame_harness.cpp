@@ -83,9 +83,9 @@ void CRecordingPrompt::AnswerDamagedName(int answer, const std::string& newName)
 }
 
 bool PumpUntil(const std::function<bool()>& done, DWORD limitMs) {
-  const ULONGLONG end = ::GetTickCount64() + limitMs;
+  const DWORD start = ::GetTickCount();
   while (!done()) {
-    if (::GetTickCount64() > end) return false;
+    if (::GetTickCount() - start > limitMs) return false;
     // The timeout only bounds a wait on a change that posts no message.
     ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
     MSG message;

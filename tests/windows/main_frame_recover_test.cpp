@@ -112,12 +112,6 @@ std::string ItemPath(HWND tree, HTREEITEM item) {
   return path;
 }
 
-const TreeRow* FindFolder(const std::vector<TreeRow>& tree, HWND handle, const std::string& path) {
-  for (const TreeRow& row : tree)
-    if (ItemPath(handle, row.item) == path) return &row;
-  return nullptr;
-}
-
 class MainFrameRecover : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -237,7 +231,9 @@ TEST_F(MainFrameRecover, DamagedNamesAnsweredAsRestavoCliDoes) {
     const std::string cli = FreshDir(std::string("cli-damaged-") + c.cliMode);
     ASSERT_TRUE(Recover(session, treeHandle, window, false));
     EXPECT_FALSE(prompt.DamagedNames().empty()) << "no damaged name was asked about";
-    if (c.answer == kDamagedNameSkipAll) EXPECT_EQ(prompt.DamagedNames().size(), 1u);
+    if (c.answer == kDamagedNameSkipAll) {
+      EXPECT_EQ(prompt.DamagedNames().size(), 1u);
+    }
     ASSERT_GE(CliRecover(m_letter, {ItemPath(treeHandle, tree.front().item)}, cli, false, c.cliMode), 0);
     ExpectSameOutput(window, cli);
   }
@@ -312,7 +308,9 @@ TEST_F(MainFrameRecoverLarge, ClosingDuringARunEndsCleanly) {
   ASSERT_TRUE(session.Frame()->IsRecovering());
   EXPECT_TRUE(session.Close());
   for (const auto& entry : OutputOf(window)) {
-    if (entry.first.back() != '\\') EXPECT_EQ(entry.second.bytes.size(), 4096u) << entry.first;
+    if (entry.first.back() != '\\') {
+      EXPECT_EQ(entry.second.bytes.size(), 4096u) << entry.first;
+    }
   }
 }
 
