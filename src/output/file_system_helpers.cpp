@@ -6,6 +6,7 @@
 
 #include "platform/output_fs.h"
 #include "platform/resource_strings.h"
+#include "platform/text_codec.h"
 #include "platform/user_prompt.h"
 
 namespace restavo {
@@ -34,8 +35,10 @@ void ConvertSlashes(char* path, bool toForward) {
   if (path == nullptr) return;
   const char from = toForward ? '\\' : '/';
   const char to = toForward ? '/' : '\\';
-  for (char* at = path; *at != '\0'; ++at)
-    if (*at == from) *at = to;
+  // A character at a time: a second byte 0x5C belongs to its character.
+  const size_t size = std::strlen(path);
+  for (size_t at = 0; at < size; at += platform::CatalogueCharacterBytes(path, at, size))
+    if (path[at] == from) path[at] = to;
 }
 
 void TrimLeadingBlanks(char* text) {
