@@ -109,5 +109,39 @@ TEST(OutputWin32Test, NameTheSystemRefusesRollsBackTheChain) {
   EXPECT_EQ(prompt.m_messages[0].text, platform::SystemErrorText(ERROR_INVALID_NAME));
 }
 
+// In code page 936 the second byte of 運 (DF 5C) and 乗 (81 5C) is 0x5C, the
+// backslash: such a folder is one folder, not a bogus parent "\xDF" with a
+// child, and a file recovered into it lands there.
+TEST(OutputWin32Test, FolderNamesWhoseSecondByteIs5CStayWhole) {
+  if (GetACP() != 936) GTEST_SKIP() << "the ANSI code page is " << GetACP() << ", not 936";
+  test::CScriptedPrompt prompt;
+  test::CPromptScope scope(&prompt);
+  const std::string dir = test::FreshDir("output_win32_cp936");
+  const std::string yun = "\xDF\x5C";      // 運
+  const std::string cheng = "\x81\x5C";    // 乗
+  const std::string folder = dir + "\\" + yun + "\\" + cheng + "\\";
+  ASSERT_TRUE(Prepare(folder));
+  EXPECT_TRUE(test::IsFolder(dir + "\\" + yun));
+  EXPECT_TRUE(test::IsFolder(dir + "\\" + yun + "\\" + cheng));
+  EXPECT_FALSE(Exists(dir + "\\\xDF"));
+  EXPECT_FALSE(Exists(dir + "\\\x81"));
+  EXPECT_TRUE(prompt.m_messages.empty());
+
+  // A damaged component holding such a character is asked about whole.
+  const std::string damaged = dir + "\\?" + yun + "\\";
+  prompt.m_damagedAnswers.push_back({kDamagedNameRename, "_" + yun});
+  ASSERT_TRUE(Prepare(damaged));
+  ASSERT_EQ(prompt.m_damagedAsked.size(), 1u);
+  EXPECT_EQ(prompt.m_damagedAsked[0], "?" + yun);
+  EXPECT_TRUE(test::IsFolder(dir + "\\_" + yun));
+
+  CFileEntry file(1, 50, 0, (cheng + ".txt").c_str(), 2, 0);
+  CTwoByteVolume volume;
+  CRecoverJob job;
+  bool cancel = false;
+  ASSERT_TRUE(file.RecoverFile(folder.c_str(), &volume, false, &cancel, &job));
+  EXPECT_TRUE(Exists(folder + cheng + ".txt"));
+}
+
 }  // namespace
 }  // namespace restavo
