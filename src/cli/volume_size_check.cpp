@@ -31,7 +31,15 @@ uint64_t ClaimedVolumeBytes(const uint8_t* bootSector) {
   if (std::memcmp(bootSector + 3, "NTFS    ", 8) == 0) return Le(bootSector + 40, 8) * bytesPerSector;
   uint64_t sectors = Le(bootSector + 19, 2);
   if (sectors == 0) sectors = Le(bootSector + 32, 4);
-  return sectors * bytesPerSector;
+  // FAT: up to the end of the last whole cluster. Sectors after it belong to
+  // no cluster, and images are often cut there (DFTT #6 is).
+  const uint64_t sectorsPerCluster = bootSector[13];
+  uint64_t fatSectors = Le(bootSector + 22, 2);
+  if (fatSectors == 0) fatSectors = Le(bootSector + 36, 4);
+  const uint64_t rootSectors = (Le(bootSector + 17, 2) * 32 + bytesPerSector - 1) / bytesPerSector;
+  const uint64_t firstData = Le(bootSector + 14, 2) + bootSector[16] * fatSectors + rootSectors;
+  if (sectorsPerCluster == 0 || sectors <= firstData) return sectors * bytesPerSector;
+  return (firstData + (sectors - firstData) / sectorsPerCluster * sectorsPerCluster) * bytesPerSector;
 }
 
 uint64_t SourceBytes(const std::string& source) {

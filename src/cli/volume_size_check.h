@@ -9,8 +9,8 @@
 namespace restavo {
 namespace cli {
 
-// The bytes the boot sector says the volume spans (FAT or NTFS layout), 0
-// when it says nothing usable.
+// The bytes the boot sector says the volume's data reach (FAT: the end of
+// its last cluster; NTFS: its sector count), 0 when it says nothing usable.
 uint64_t ClaimedVolumeBytes(const uint8_t* bootSector);
 
 // The bytes `source` holds (an image file or a block device), 0 when unknown.
