@@ -1,10 +1,12 @@
 // The command line's answers to the recovery's questions, and its progress line.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "cli/recover_progress.h"
 #include "cli/recover_prompt.h"
+#include "platform/resource_strings.h"
 
 namespace restavo {
 namespace {
@@ -21,6 +23,58 @@ TEST(OutputCliPromptTest, QuestionsAreAnsweredAsTheOptionsSay) {
   EXPECT_FALSE(keep.SawError());
   keep.ShowMessage("bad", nullptr, MB_OK | MB_ICONERROR);
   EXPECT_TRUE(keep.SawError());
+}
+
+// Sets LC_ALL for the life of a scope (the language the CLI speaks).
+class CLocaleScope {
+ public:
+  explicit CLocaleScope(const char* value) {
+    const char* previous = std::getenv("LC_ALL");
+    m_had = previous != nullptr;
+    if (m_had) m_previous = previous;
+    Set(value);
+  }
+  ~CLocaleScope() { Set(m_had ? m_previous.c_str() : ""); }
+
+ private:
+  static void Set(const char* value) {
+#ifdef _WIN32
+    _putenv_s("LC_ALL", value);
+#else
+    setenv("LC_ALL", value, 1);
+#endif
+  }
+  bool m_had = false;
+  std::string m_previous;
+};
+
+TEST(OutputCliPromptTest, ExistingFilesFollowThePolicyAndEveryFileIsCounted) {
+  CLocaleScope english("C");
+  CCliPrompt prompt(false, DamagedNamePolicy::kSkip);
+  EXPECT_EQ(prompt.AskExistingFile("x"), ExistingFileAnswer::kNumbered);
+  prompt.SetExistingPolicy(cli::ExistingPolicy::kSkip);
+  EXPECT_EQ(prompt.AskExistingFile("x"), ExistingFileAnswer::kSkip);
+  prompt.SetExistingPolicy(cli::ExistingPolicy::kOverwrite);
+  EXPECT_EQ(prompt.AskExistingFile("x"), ExistingFileAnswer::kOverwrite);
+  EXPECT_EQ(CCliPrompt(true, DamagedNamePolicy::kSkip).AskExistingFile("x"), ExistingFileAnswer::kOverwrite);
+
+  prompt.FileSettled("a", "a", FileOutcome::kRecovered, 0);
+  prompt.FileSettled("b", "b (2)", FileOutcome::kRecovered, 0);
+  prompt.FileSettled("c", "c", FileOutcome::kSkipped, 0);
+  prompt.FileSettled("d", "d", FileOutcome::kIncomplete, 0);
+  prompt.FileSettled("e", "", FileOutcome::kFailed, 28);
+  prompt.FileSettled("f", "", FileOutcome::kInterrupted, 0);
+  char name[16];
+  EXPECT_EQ(prompt.AskDamagedName("?X", name, sizeof(name)), kDamagedNameSkip);
+  EXPECT_EQ(prompt.Summary(), "2 recovered, 2 failed, 1 written under numbered names, 2 skipped");
+  EXPECT_TRUE(prompt.SawError());
+  // The failure was told with its reason: the generic "cannot recover" box adds nothing.
+  testing::internal::CaptureStderr();
+  prompt.ShowMessage(FormatResString(IDS_CANNOT_RECOVER, "e").c_str(), nullptr, MB_OK | MB_ICONERROR);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+
+  CLocaleScope chinese("zh_CN.UTF-8");
+  EXPECT_EQ(prompt.Summary(), "2 个已恢复，2 个失败，1 个以编号名称写入，2 个跳过");
 }
 
 TEST(OutputCliPromptTest, DamagedNamesFollowThePolicy) {
