@@ -100,6 +100,13 @@ int CCliPrompt::ShowMessage(const char* text, const char* caption, UINT flags) {
   if (isError && !question) {
     // An engine's read diagnostics: what happened first, its raw text last.
     const std::string diagnostics = ForTerminal(platform::CatalogueToUtf8(raw));
+    // Clusters with no place on disk are read at the wrapped all-ones sector:
+    // the tail of a compressed unit (or a run list cut short).
+    if (raw.find("Sector: 0xffffffffffffffff") != std::string::npos && !m_verbose) {
+      Tell(SayFormatted("the file is compressed (NTFS compression) and cannot be recovered by this version (%s)",
+                        "该文件是压缩的（NTFS 压缩），此版本无法恢复（%s）", OnOneLine(diagnostics).c_str()));
+      return answer;
+    }
     if (m_verbose) {
       Tell(Say("the volume could not be read:", "无法读取卷：") + std::string("\n") + diagnostics);
     } else {

@@ -73,6 +73,13 @@ TEST(OutputCliPromptTest, ExistingFilesFollowThePolicyAndEveryFileIsCounted) {
   prompt.ShowMessage(FormatResString(IDS_CANNOT_RECOVER, "e").c_str(), nullptr, MB_OK | MB_ICONERROR);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 
+  // A compressed NTFS unit is said to be one, the engine's text last.
+  testing::internal::CaptureStderr();
+  prompt.ShowMessage("attribute read error: 57 \nSector: 0xffffffffffffffff", nullptr, MB_OK | MB_ICONERROR);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "restavo-cli: the file is compressed (NTFS compression) and cannot be recovered by this version "
+            "(attribute read error: 57 Sector: 0xffffffffffffffff)\n");
+
   CLocaleScope chinese("zh_CN.UTF-8");
   EXPECT_EQ(prompt.Summary(), "2 个已恢复，2 个失败，1 个以编号名称写入，2 个跳过");
 }
