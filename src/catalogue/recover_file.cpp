@@ -96,7 +96,8 @@ bool CFileEntry::RecoverFile(const char* folderPath, CDiskVolume* volume, bool r
   const std::string outputPath = std::string(folderPath) + outputName;
   CUserPrompt& prompt = UserPrompt();
   std::string finalPath = outputPath;
-  if (platform::GetAttributes(outputPath.c_str()) != platform::kInvalidFileAttributes) {
+  const bool existed = platform::GetAttributes(outputPath.c_str()) != platform::kInvalidFileAttributes;
+  if (existed) {
     const ExistingFileAnswer answer = prompt.AskExistingFile(outputPath.c_str());
     if (answer == ExistingFileAnswer::kSkip) {
       prompt.FileSettled(outputPath.c_str(), outputPath.c_str(), FileOutcome::kSkipped, 0);
@@ -146,6 +147,10 @@ bool CFileEntry::RecoverFile(const char* folderPath, CDiskVolume* volume, bool r
       prompt.FileSettled(outputPath.c_str(), "", FileOutcome::kFailed, renameError);
       return false;
     }
+    // Windows gives a file that takes the name of one just replaced that
+    // file's creation time (name tunnelling): the times are set once more.
+    if (existed && finalPath == outputPath && platform::kNameTunnelling)
+      SetTimesByPath(finalPath, false, &m_creationTime, &m_modificationTime);
     prompt.FileSettled(outputPath.c_str(), finalPath.c_str(), FileOutcome::kRecovered, 0);
     return true;
   }

@@ -44,7 +44,13 @@ bool CreateFolder(const char* path);    // CreateDirectoryA; a trailing separato
 bool RemoveFolder(const char* path);    // RemoveDirectoryA
 bool DeleteOutputFile(const char* path);  // DeleteFileA
 // MoveFileExA with MOVEFILE_REPLACE_EXISTING (rename natively): a finished
-// file takes its final name in one step.
+// file takes its final name in one step. On Windows a file renamed over one
+// just replaced takes that file's creation time (name tunnelling).
+#ifdef _WIN32
+constexpr bool kNameTunnelling = true;
+#else
+constexpr bool kNameTunnelling = false;
+#endif
 bool RenameOutputFile(const char* from, const char* to);
 
 // FindFirstFileA / FindNextFileA over a pattern "folder\*.*". The first two
