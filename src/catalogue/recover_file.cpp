@@ -123,6 +123,7 @@ bool CFileEntry::RecoverFile(const char* folderPath, CDiskVolume* volume, bool r
   engineJob->m_pOutputModification = &m_modificationTime;
   engineJob->m_outputTimesSet = false;
   CStagedOutput staged(finalPath);
+  prompt.FileStarting(finalPath.c_str(), m_size);
   platform::ResetOutputError();
   const bool result = volume->Recover(static_cast<uint32_t>(m_reference), static_cast<uint32_t>(m_reference >> 32),
                                       static_cast<uint32_t>(m_size), static_cast<uint32_t>(m_size >> 32),

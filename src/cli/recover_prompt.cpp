@@ -183,6 +183,10 @@ void CCliPrompt::FileSettled(const char* wanted, const char* written, FileOutcom
   }
 }
 
+void CCliPrompt::FileStarting(const char*, uint64_t bytes) {
+  if (m_progress != nullptr) m_progress->StartFile(bytes);
+}
+
 std::string CCliPrompt::Summary() const {
   return SayFormatted("%u recovered, %u failed, %u written under numbered names, %u skipped",
                       "%u 个已恢复，%u 个失败，%u 个以编号名称写入，%u 个跳过", m_counts.recovered, m_counts.failed,

@@ -27,6 +27,7 @@ class CCliPrompt : public CUserPrompt {
   int AskDamagedName(const char* damagedName, char* newName, size_t newNameSize) override;
   ExistingFileAnswer AskExistingFile(const char* path) override;
   void FileSettled(const char* wanted, const char* written, FileOutcome outcome, DWORD error) override;
+  void FileStarting(const char* path, uint64_t bytes) override;
 
   void SetExistingPolicy(ExistingPolicy policy) { m_existing = policy; }
   // A progress line to clear before a message is written.

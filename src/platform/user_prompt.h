@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "platform/wintypes.h"
 
@@ -43,6 +44,13 @@ class CUserPrompt {
   // The output file `path` exists. The window program asks string 61204 with
   // Yes (overwrite) and No (skip); this default does the same through ShowMessage.
   virtual ExistingFileAnswer AskExistingFile(const char* path);
+
+  // Told when the engine starts on a file of `bytes` bytes bound for `path`
+  // (a progress display counts them).
+  virtual void FileStarting(const char* path, uint64_t bytes) {
+    (void)path;
+    (void)bytes;
+  }
 
   // Told once for every file the recovery step settles: `wanted` is the output
   // path it was to have, `written` where it stands (a numbered name when the

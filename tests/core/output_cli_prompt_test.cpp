@@ -125,6 +125,13 @@ TEST(OutputCliPromptTest, ProgressLineShowsPercentAndTheEndOfLongNames) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(cli::CTerminalProgress::Render(c.position, c.range, c.name, 10), c.expected) << c.name;
+  EXPECT_EQ(cli::CTerminalProgress::Render(1, 2, "a", 2, "1.0 KiB  2.0 KiB/s"), "[# ]  50% 1.0 KiB  2.0 KiB/s  a");
+}
+
+TEST(OutputCliPromptTest, ProgressAmountShowsBytesAndRate) {
+  EXPECT_EQ(cli::CTerminalProgress::RenderAmount(512, 0.0), "512 B");
+  EXPECT_EQ(cli::CTerminalProgress::RenderAmount(3 << 20, 2.0), "3.0 MiB  1.5 MiB/s");
+  EXPECT_EQ(cli::CTerminalProgress::RenderAmount(5ull << 30, 10.0), "5.0 GiB  512.0 MiB/s");
 }
 
 }  // namespace
