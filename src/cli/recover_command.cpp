@@ -178,7 +178,7 @@ bool OutputRoot(const ParsedArguments& parsed, std::string* root, std::string* e
     *error = "--out needs a folder";
     return false;
   }
-  if (root->back() != '\\' && root->back() != '/') *root += '\\';
+  if (!EndsInSeparator(*root)) *root += '\\';
   return true;
 }
 
