@@ -182,6 +182,21 @@ bool OutputRoot(const ParsedArguments& parsed, std::string* root, std::string* e
   return true;
 }
 
+// The folder or file at `path` (catalogue text) into *target; false when neither is there.
+bool FindAsListed(const std::vector<FolderItemPath>& items, const std::string& path, Target* target) {
+  if (const FolderItemPath* folder = FindFolderItem(items, path)) {
+    target->folder = folder;
+    return true;
+  }
+  // The folder item the file was found under: an earlier folder may have the
+  // same path (a folder deleted and made again).
+  const FileMatch match = FindFileByPath(items, path);
+  if (match.file == nullptr || match.item == nullptr) return false;
+  target->folder = match.item;
+  target->file = match.file;
+  return true;
+}
+
 // Finds each PATH in the catalogue; false (after saying which) when one is not there.
 bool ResolveTargets(const std::vector<std::string>& paths, const std::vector<FolderItemPath>& items,
                     const std::string& source, std::vector<Target>* targets) {
@@ -189,25 +204,17 @@ bool ResolveTargets(const std::vector<std::string>& paths, const std::vector<Fol
   for (const std::string& given : paths) {
     std::string path = ListedPathToCatalogue(given);
     while (path.size() > 1 && path.back() == '/') path.pop_back();
-    // Paths are listed from "."; "dir/a.txt" and "/dir/a.txt" mean "./dir/a.txt".
-    if (path != "." && path.compare(0, 2, "./") != 0 && !path.empty() && FindFolderItem(items, path) == nullptr)
-      path = path[0] == '/' ? "." + path : "./" + path;
     Target target;
     target.path = given;
-    if (const FolderItemPath* folder = FindFolderItem(items, path)) {
-      target.folder = folder;
-    } else {
-      // The folder item the file was found under: an earlier folder may
-      // have the same path (a folder deleted and made again).
-      const FileMatch match = FindFileByPath(items, path);
-      target.folder = match.item;
-      target.file = match.file;
-      if (target.file == nullptr || target.folder == nullptr) {
-        std::fprintf(stderr, "restavo-cli: %s: no such file or folder in the catalogue of %s\n", given.c_str(),
-                     source.c_str());
-        allFound = false;
-        continue;
-      }
+    // Paths are listed from "."; "dir/a.txt" and "/dir/a.txt" mean "./dir/a.txt"
+    // unless a top-level placeholder folder goes by that path itself.
+    const bool relative = !path.empty() && path != "." && path.compare(0, 2, "./") != 0;
+    const std::string fromRoot = !relative ? path : (path[0] == '/' ? "." + path : "./" + path);
+    if (!FindAsListed(items, path, &target) && !(relative && FindAsListed(items, fromRoot, &target))) {
+      std::fprintf(stderr, "restavo-cli: %s: no such file or folder in the catalogue of %s\n", given.c_str(),
+                   source.c_str());
+      allFound = false;
+      continue;
     }
     targets->push_back(target);
   }

@@ -126,6 +126,12 @@ expect_md5 "$work/all7/${orphan#./}/sing2.dat" c229626f6a71b167ad7e50c4f2fccdb1 
 grep -qxF "8 recovered, 0 failed, 0 written under numbered names, 0 skipped" "$work/err" ||
   fail "--all #7 summary: $(tail -1 "$work/err")"
 
+# A file below the placeholder folder by its path, and one without the leading "./".
+"$cli" recover --out "$work/paths7" "$ntfs" "$orphan/sing2.dat" dir1/mult2.dat >"$work/out" 2>"$work/err" ||
+  fail "recover #7 by placeholder path: $(head -c 300 "$work/err")"
+expect_md5 "$work/paths7/sing2.dat" c229626f6a71b167ad7e50c4f2fccdb1 "$index7"
+expect_md5 "$work/paths7/mult2.dat" 59cf0e9cd107bc1e75afb7374f6e05bb "$index7"
+
 # Without --streams there is no stream file; single files by path, with --structure.
 "$cli" recover --structure --out "$work/one" "$ntfs" ./dir1/dir2/frag3.dat ./mult1.dat >"$work/out" 2>"$work/err" ||
   fail "recover #7 by path: $(head -c 300 "$work/err")"
