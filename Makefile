@@ -1,6 +1,8 @@
 # Restavo: the two commands a newcomer needs, and the rest.
 #   make run    installs what is missing, builds, lists and recovers a bundled sample
 #   make test   installs what is missing, builds all three targets, runs every test
+#   make gui    installs what is missing, builds, starts the window program under Wine
+#               with the samples as drives S: (FAT) and T: (NTFS)
 # BUILD selects the build tree (default build/), so several can live side by side.
 BUILD ?= build
 JOBS ?= $(shell nproc)
@@ -11,7 +13,7 @@ WIN64 := $(BUILD)/win64
 WIN32 := $(BUILD)/win32
 SAMPLES := $(BUILD)/samples
 
-.PHONY: all deps native asan win64 win32 build samples run test test-native test-asan test-windows test-gui fuzz bench clean
+.PHONY: all deps native asan win64 win32 build samples run gui test test-native test-asan test-windows test-gui fuzz bench clean
 
 all: build
 
@@ -50,6 +52,9 @@ samples: deps
 
 run: native samples
 	@bash tools/run-sample.sh $(NATIVE)/src/restavo-cli $(SAMPLES) $(BUILD)/recovered
+
+gui: win64
+	@bash tools/run-gui.sh $(WIN64)
 
 # Every suite of every target; the last line sums them up ("N passed, N failed, N skipped").
 # A target that fails to build fails its suites; the others still run.

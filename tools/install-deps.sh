@@ -13,6 +13,7 @@ packages=(
   locales
   mtools dosfstools ntfs-3g sleuthkit
   unzip file time python3 bc
+  fp-utils
 )
 
 missing=()

@@ -54,6 +54,10 @@ def sort_arrow(pointing_down):
     return rows
 
 
+def opaque(rows):
+    return [[(r, g, b, 255) for r, g, b in row] for row in rows]
+
+
 def no_white(rows):
     """Opaque pure white would turn transparent under a white mask colour."""
     return [[(r, g, b, a) if (r, g, b) != WHITE or a == 0 else (254, 254, 254, a) for r, g, b, a in row]
@@ -107,9 +111,7 @@ def build(out):
             'items': strip([rgba8(c) for c in items]), 'drives': strip([rgba8(c) for c in drives]),
             'picture': rgba8(picture), 'icon48': rgba8(icon_sizes[3]), 'icon16': rgba8(icon_sizes[0]),
             'icon32': rgba8(icon_sizes[2]),
-            'sort': strip([[(*px, 255) for px in row] for row in sort_arrow(True)] and
-                          [[[(*px, 255) for px in row] for row in sort_arrow(True)],
-                           [[(*px, 255) for px in row] for row in sort_arrow(False)]])}
+            'sort': strip([opaque(sort_arrow(True)), opaque(sort_arrow(False))])}
 
 
 def preview(images, folder):

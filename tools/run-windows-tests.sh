@@ -15,8 +15,32 @@ tests="$build_dir/tests/restavo_wintests.exe"
 restavo_wine_setup "$build_dir"
 restavo_wine_map_drive R "$root/tests/fixtures/volume/pattern.img"
 export RESTAVO_IMAGE_DRIVE=R
+# The main window's tests scan these drives (RESTAVO_GUI_DRIVES: letter and
+# name of each); the DFTT images join them where ../shared/data has them.
+samples="$build_dir/gui-samples"
+bash "$root/tools/make-gui-samples.sh" "$samples" >/dev/null
+restavo_wine_map_drive S "$samples/sample-fat16.img"
+restavo_wine_map_drive T "$samples/sample-ntfs.img"
+restavo_wine_map_drive L "$samples/large-fat16.img"
+RESTAVO_GUI_DRIVES="S:FAT T:NTFS L:LARGE"
+data="$root/../shared/data"
+if [ -f "$data/6-undel-fat.zip" ] && [ -f "$data/7-undel-ntfs.zip" ] && command -v unzip >/dev/null; then
+  unzip -q -o "$data/6-undel-fat.zip" -d "$samples" && unzip -q -o "$data/7-undel-ntfs.zip" -d "$samples"
+  restavo_wine_map_drive U "$samples/6-undel-fat/6-fat-undel.dd"
+  restavo_wine_map_drive V "$samples/7-undel-ntfs/7-ntfs-undel.dd"
+  RESTAVO_GUI_DRIVES="$RESTAVO_GUI_DRIVES U:DFTT6 V:DFTT7"
+fi
+export RESTAVO_GUI_DRIVES
+export RESTAVO_SCREENSHOT_DIR
+RESTAVO_SCREENSHOT_DIR=$(restavo_winepath "$(mkdir -p "$build_dir/gui-frame" && cd "$build_dir/gui-frame" && pwd)")
 restavo_xvfb_start "$build_dir/wintests-x"
 trap restavo_xvfb_stop EXIT
 status=0
 "$WINE64" "$tests" "$@" || status=$?
+# The window tests' screenshots, as PNG beside the BMPs where ImageMagick is.
+if command -v convert >/dev/null; then
+  for shot in "$build_dir"/gui-frame/*.bmp; do
+    [ -f "$shot" ] && convert "$shot" "${shot%.bmp}.png" 2>/dev/null && rm -f "$shot"
+  done
+fi
 exit $status

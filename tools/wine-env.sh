@@ -83,6 +83,7 @@ restavo_winepath() { printf 'Z:%s' "$(readlink -f "$1" | tr '/' '\\')"; }
 
 # Maps drive letter $1 to the image file $2: dosdevices/x: is a folder (so the
 # letter exists as a drive), dosdevices/x:: is the device behind "\\.\X:".
+# The letter's label and file system go into RESTAVO_DRIVE_VOLUMES too.
 restavo_wine_map_drive() {
   local letter=${1,,} image=$2
   [ -f "$image" ] || [ -b "$image" ] || { echo "wine-env: no image at $image" >&2; return 1; }
@@ -90,11 +91,48 @@ restavo_wine_map_drive() {
   mkdir -p "$WINEPREFIX/drives/$letter" "$dev"
   ln -sfn "$WINEPREFIX/drives/$letter" "$dev/$letter:"
   ln -sfn "$(readlink -f "$image")" "$dev/$letter::"
+  restavo_wine_set_drive_volume "$1" "$(restavo_probe_volume "$image")"
 }
 
 restavo_wine_unmap_drive() {
   local letter=${1,,}
   rm -f "$WINEPREFIX/dosdevices/$letter:" "$WINEPREFIX/dosdevices/$letter::"
+  restavo_wine_set_drive_volume "$1" ""
+}
+
+# Wine answers GetVolumeInformationA for a mapped letter with the Unix
+# folder's file system ("NTFS" for a folder on ext4), so the programs take a
+# letter's label and file-system name from RESTAVO_DRIVE_VOLUMES instead:
+# "X=LABEL:FSNAME;Y=:NTFS". Letters not named there are asked of Wine as usual.
+# $2 is "LABEL:FSNAME", or empty to drop the letter.
+restavo_wine_set_drive_volume() {
+  local letter=${1^^} value=$2 entry kept=""
+  local IFS=';'
+  for entry in ${RESTAVO_DRIVE_VOLUMES:-}; do
+    [ -n "$entry" ] && [ "${entry:0:1}" != "$letter" ] && kept="$kept${kept:+;}$entry"
+  done
+  [ -n "$value" ] && kept="$kept${kept:+;}$letter=$value"
+  export RESTAVO_DRIVE_VOLUMES="$kept"
+}
+
+# "LABEL:FSNAME" read from an image's boot sector: "NTFS    " at offset 3; a
+# FAT32 boot sector names "FAT32" at 82 and its label at 71; FAT12/16 name
+# their type at 54 and the label at 43. Nothing (empty) when none matches.
+restavo_probe_volume() {
+  local image=$1
+  restavo_boot_bytes() { dd if="$image" bs=1 skip="$1" count="$2" 2>/dev/null | tr -d '\000' | sed 's/ *$//'; }
+  local type label
+  if [ "$(restavo_boot_bytes 3 8)" = "NTFS" ]; then
+    printf ':NTFS'
+  elif type=$(restavo_boot_bytes 82 8) && [ "$type" = "FAT32" ]; then
+    label=$(restavo_boot_bytes 71 11)
+    [ "$label" = "NO NAME" ] && label=""
+    printf '%s:FAT32' "${label//[:;]/}"
+  elif type=$(restavo_boot_bytes 54 8) && [ "${type:0:3}" = "FAT" ]; then
+    label=$(restavo_boot_bytes 43 11)
+    [ "$label" = "NO NAME" ] && label=""
+    printf '%s:%s' "${label//[:;]/}" "$type"
+  fi
 }
 
 # Starts a private Xvfb on a free display (Xvfb picks it and writes its

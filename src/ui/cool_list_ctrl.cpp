@@ -2,6 +2,7 @@
 #include "ui/cool_list_ctrl.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "winlib/cmd_target.h"
 #include "winlib/header_ctrl.h"
@@ -16,6 +17,17 @@ namespace {
 // The view-type command of each list-view type (LVS_ICON .. LVS_LIST).
 constexpr UINT kViewCommandOfType[4] = {ID_LIST_VIEW_LARGEICON, ID_LIST_VIEW_DETAILS, ID_LIST_VIEW_SMALLICON,
                                         ID_LIST_VIEW_LIST};
+
+// A header order of `count` items names each item exactly once; a stored one
+// that does not (a damaged registry value) is not handed to the header.
+bool IsItemOrder(const int32_t* order, int count) {
+  std::vector<bool> seen(static_cast<size_t>(count), false);
+  for (int i = 0; i < count; ++i) {
+    if (order[i] < 0 || order[i] >= count || seen[static_cast<size_t>(order[i])]) return false;
+    seen[static_cast<size_t>(order[i])] = true;
+  }
+  return true;
+}
 
 int ViewTypeOfCommand(UINT command) {
   for (int type = 0; type < 4; ++type) {
@@ -114,7 +126,7 @@ bool CCoolListCtrl::SetColumnState(const CCoolListState& state) {
   if (IsReportView() && state.m_columnCount > 0) {
     CHeaderCtrl header(GetHeaderCtrl());
     const int count = std::min(header.GetItemCount(), CCoolListState::kMaxColumns);
-    if (count > 0) header.SetOrderArray(count, state.m_headerOrder);
+    if (count > 0 && IsItemOrder(state.m_headerOrder, count)) header.SetOrderArray(count, state.m_headerOrder);
   }
   return true;
 }
@@ -151,7 +163,7 @@ void CCoolListCtrl::SetSortArrow(int column, int order) {
     HDITEMA item = {};
     item.mask = HDI_FORMAT;
     if (!header.GetItem(index, item) || (item.fmt & HDF_BITMAP) == 0) continue;
-    item.fmt &= ~HDF_BITMAP;
+    item.fmt &= ~(HDF_BITMAP | HDF_BITMAP_ON_RIGHT);
     header.SetItem(index, item);
   }
   if (!IsColumnVisible(column)) return;
@@ -161,8 +173,9 @@ void CCoolListCtrl::SetSortArrow(int column, int order) {
   HDITEMA item = {};
   item.mask = HDI_FORMAT;
   if (!header.GetItem(position, item)) return;
+  // After the title, where a sort arrow is looked for.
   item.mask = HDI_FORMAT | HDI_BITMAP;
-  item.fmt |= HDF_BITMAP;
+  item.fmt |= HDF_BITMAP | HDF_BITMAP_ON_RIGHT;
   item.hbm = arrow;
   header.SetItem(position, item);
 }

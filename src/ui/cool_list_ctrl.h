@@ -122,6 +122,10 @@ class CCoolListCtrl : public CListCtrl, public CCoolDropHandler {
   HWND GetWindow() const override { return m_hWnd; }
   bool ScrollContent(int dx, int dy) override;
   void ClearDropHighlight();
+  // Highlights the entry under `point` (client coordinates) when its object
+  // accepts drops; that object, or none when there is no such entry or it is
+  // selected.
+  CCoolListItem* DropHitTest(POINT point);
 
   // --- Seams: where the arrow bitmaps come from (the program by default) and
   // where type-ahead reads the time and the modifier keys.

@@ -250,4 +250,18 @@ bool CCoolListCtrl::ScrollContent(int dx, int dy) {
 
 void CCoolListCtrl::ClearDropHighlight() { SetItemState(-1, 0, LVIS_DROPHILITED); }
 
+CCoolListItem* CCoolListCtrl::DropHitTest(POINT point) {
+  ClearDropHighlight();
+  LVHITTESTINFO hit = {};
+  hit.pt = point;
+  const int index = HitTest(hit);
+  if (index < 0 || !IsOwnerData()) return nullptr;
+  CCoolListItem* item = GetItemObject(index);
+  if (item != nullptr && item->AcceptsDrop()) {
+    SetItemState(index, LVIS_DROPHILITED, LVIS_DROPHILITED);
+    if ((GetItemState(index, LVIS_SELECTED) & LVIS_SELECTED) != 0) return nullptr;
+  }
+  return item;
+}
+
 }  // namespace restavo

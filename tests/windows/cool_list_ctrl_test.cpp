@@ -281,6 +281,61 @@ TEST_F(CoolListTest, HiddenColumnsComeBackWithTheirWidthAndTheArrow) {
   EXPECT_EQ(4, Header_GetItemCount(m_host->Header()));
 }
 
+// What the menu-watching timer saw of the pop-up menu that was open.
+struct OpenMenuSeen {
+  int items = -1;
+  bool firstGrayed = false;
+  bool kindChecked = false;
+};
+OpenMenuSeen g_openMenu;
+
+// Runs inside the menu's modal loop: notes the open menu, then closes it.
+void CALLBACK NoteAndCloseOpenMenu(HWND, UINT, UINT_PTR timer, DWORD) {
+  ::KillTimer(nullptr, timer);
+  constexpr UINT kGetMenuOfWindow = 0x01E1;  // MN_GETHMENU
+  if (HWND popup = ::FindWindowA("#32768", nullptr)) {
+    HMENU menu = reinterpret_cast<HMENU>(::SendMessageA(popup, kGetMenuOfWindow, 0, 0));
+    g_openMenu.items = ::GetMenuItemCount(menu);
+    g_openMenu.firstGrayed = (::GetMenuState(menu, ID_HEADER_COLUMN_FIRST, MF_BYCOMMAND) & MF_GRAYED) != 0;
+    g_openMenu.kindChecked =
+        (::GetMenuState(menu, ID_HEADER_COLUMN_FIRST + kKindColumn, MF_BYCOMMAND) & MF_CHECKED) != 0;
+  }
+  ::EndMenu();
+}
+
+TEST_F(CoolListTest, RightClickOnTheHeaderOpensTheColumnMenu) {
+  struct Case {
+    const char* where;
+    bool onHeader;
+  };
+  for (const Case& c : {Case{"header", true}, Case{"entry area", false}}) {
+    SCOPED_TRACE(c.where);
+    HWND target = c.onHeader ? m_host->Header() : m_host->ListWindow();
+    RECT rect;
+    ::GetWindowRect(c.onHeader ? m_host->Header() : m_host->ListWindow(), &rect);
+    POINT at = {(rect.left + rect.right) / 2, c.onHeader ? (rect.top + rect.bottom) / 2 : rect.bottom - 20};
+    // The menu opens where the message says the mouse was: posted messages
+    // carry the cursor position of their posting.
+    ASSERT_TRUE(::SetCursorPos(at.x, at.y));
+    ::ScreenToClient(target, &at);
+    g_openMenu = OpenMenuSeen();
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 10, NoteAndCloseOpenMenu);
+    ::PostMessageA(target, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(at.x, at.y));
+    ::PostMessageA(target, WM_RBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+    MSG message;
+    while (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageA(&message);
+    ::KillTimer(nullptr, timer);
+    if (c.onHeader) {
+      EXPECT_EQ(4, g_openMenu.items);
+      EXPECT_TRUE(g_openMenu.firstGrayed);
+      EXPECT_TRUE(g_openMenu.kindChecked);
+    } else {
+      EXPECT_EQ(-1, g_openMenu.items);
+    }
+    EXPECT_EQ(4, Header_GetItemCount(m_host->Header())) << "a closed menu changes no column";
+  }
+}
+
 TEST_F(CoolListTest, DisplayRequestsAnswerFromTheRowObjects) {
   m_host->Fill({{"Beta", 4000, 20200101, "txt"}, {kDocument, 55, 20230510, "txt"}});
   EXPECT_EQ("4000", m_host->ShownText(0, kSizeColumn));
@@ -443,6 +498,27 @@ TEST_F(CoolListLayoutTest, AnUnusableSavedLayoutLeavesTheDefaultColumns) {
   host.View().SetColumnState(g_guiSettings.m_listState);
   EXPECT_EQ(4, Header_GetItemCount(host.Header()));
   EXPECT_EQ(180, ListView_GetColumnWidth(host.ListWindow(), 0));
+}
+
+TEST_F(CoolListLayoutTest, ADamagedHeaderOrderIsNotApplied) {
+  const std::string section = RestavoKey("GUI\\FLC");
+  PlantDword(section, "CS", 4);
+  int32_t order[CCoolListState::kMaxColumns];
+  std::fill(std::begin(order), std::end(order), 2);  // item 2 four times
+  PlantValue(section, "OA", REG_BINARY, order, sizeof(order));
+  CRegistryStorage storage;
+  LoadApplicationSettings(storage);
+  g_guiSettings.m_storage = nullptr;
+  g_appSettings.m_storage = nullptr;
+  ASSERT_EQ(4, g_guiSettings.m_listState.m_columnCount);
+
+  CListTestHost host;
+  if (!host.Ready()) GTEST_SKIP() << "no display: no window can be created";
+  host.View().SetColumnState(g_guiSettings.m_listState);
+  int shown[4] = {};
+  ASSERT_TRUE(Header_GetOrderArray(host.Header(), 4, shown));
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(i, shown[i]);
+  EXPECT_EQ(50, ListView_GetColumnWidth(host.ListWindow(), kSizeColumn)) << "a missing width loads as 50";
 }
 
 }  // namespace

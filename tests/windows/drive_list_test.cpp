@@ -143,5 +143,49 @@ TEST(DriveList, SystemDrivesAreWellFormed) {
   }
 }
 
+// The Wine harness's stand-in for the volume query: what each setting gives
+// for a drive, and that an unnamed letter is left to the system.
+TEST(DriveList, VolumesOverrideAnswersNamedLettersOnly) {
+  struct Case {
+    const char* setting;
+    const char* root;
+    bool answered;
+    const char* label;
+    const char* fsName;
+  };
+  const Case cases[] = {
+      {"X=SAMPLE:FAT;Y=:NTFS", "X:\\", true, "SAMPLE", "FAT"},
+      {"X=SAMPLE:FAT;Y=:NTFS", "y:\\", true, "", "NTFS"},
+      {"X=SAMPLE:FAT;Y=:NTFS", "Z:\\", false, "", ""},
+      {"x=low:FAT32", "X:\\", true, "low", "FAT32"},
+      {"X=A:FAT;X=B:NTFS", "X:\\", true, "B", "NTFS"},
+      {"X=SAMPLE", "X:\\", false, "", ""},
+      {"X=SAMPLE:", "X:\\", false, "", ""},
+      {"XX=A:FAT", "X:\\", false, "", ""},
+      {"=A:FAT;;1=B:FAT;Y=C:FAT", "Y:\\", true, "C", "FAT"},
+      {"", "X:\\", false, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.setting) + " " + c.root);
+    const std::vector<DriveVolumeOverride> overrides = ParseDriveVolumesOverride(c.setting);
+    char label[16] = "untouched";
+    char fsName[16] = "untouched";
+    ASSERT_EQ(OverriddenVolumeInformation(overrides, c.root, label, sizeof(label), fsName, sizeof(fsName)),
+              c.answered);
+    if (!c.answered) continue;
+    EXPECT_STREQ(label, c.label);
+    EXPECT_STREQ(fsName, c.fsName);
+  }
+}
+
+TEST(DriveList, VolumesOverrideTruncatesToTheCallersBuffers) {
+  const std::vector<DriveVolumeOverride> overrides = ParseDriveVolumesOverride("X=A_LONG_LABEL:NTFS");
+  char label[5];
+  char fsName[3];
+  ASSERT_TRUE(OverriddenVolumeInformation(overrides, "X:\\", label, sizeof(label), fsName, sizeof(fsName)));
+  EXPECT_STREQ(label, "A_LO");
+  EXPECT_STREQ(fsName, "NT");
+}
+
 }  // namespace
 }  // namespace restavo

@@ -402,3 +402,52 @@ TEST(GuiResourcesTest, DamagedNameDialog) {
 
 }  // namespace test
 }  // namespace restavo
+
+namespace restavo {
+namespace test {
+
+// The toolbar's alpha path: the strip added to a 32-bit image list with white
+// as mask colour, drawn on a button face. Transparent pixels leave the face,
+// opaque ones show their colour, half-transparent ones land in between.
+TEST(GuiResourcesTest, TrueColourStripDrawsBlendedThroughAnAlphaImageList) {
+  const Pixels strip = ReadBitmap(IDB_TOOLBAR_NORMAL);
+  HANDLE bitmap = ::LoadImageA(Self(), MAKEINTRESOURCEA(IDB_TOOLBAR_NORMAL), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION);
+  ASSERT_NE(bitmap, nullptr);
+  HIMAGELIST list = ::ImageList_Create(32, 32, ILC_COLOR32 | ILC_MASK, 7, 0);
+  ASSERT_EQ(::ImageList_AddMasked(list, static_cast<HBITMAP>(bitmap), RGB(255, 255, 255)), 0);
+  EXPECT_EQ(::ImageList_GetImageCount(list), 7);
+
+  BITMAPINFO info = {};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), 32, -32, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HDC dc = ::CreateCompatibleDC(nullptr);
+  HBITMAP target = ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  ASSERT_NE(target, nullptr);
+  HGDIOBJ old = ::SelectObject(dc, target);
+  const uint32_t face = 0x00808080;  // mid grey: any blend shows on it
+  auto* out = static_cast<uint32_t*>(bits);
+  for (int image = 0; image < 7; ++image) {
+    for (int i = 0; i < 32 * 32; ++i) out[i] = face;
+    ASSERT_TRUE(::ImageList_Draw(list, image, dc, 0, 0, ILD_TRANSPARENT));
+    ::GdiFlush();
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 32; ++x) {
+        const uint32_t source = strip.At(image * 32 + x, y);
+        const uint32_t alpha = source >> 24;
+        const uint32_t drawn = out[y * 32 + x] & 0xFFFFFF;
+        for (int shift : {0, 8, 16}) {
+          const int expected = 0x80 + (int((source >> shift) & 0xFF) - 0x80) * int(alpha) / 255;
+          const int got = int((drawn >> shift) & 0xFF);
+          ASSERT_NEAR(got, expected, 3) << "image " << image << " at " << x << "," << y << " alpha " << alpha;
+        }
+      }
+  }
+  ::SelectObject(dc, old);
+  ::DeleteObject(target);
+  ::DeleteDC(dc);
+  ::ImageList_Destroy(list);
+  ::DeleteObject(bitmap);
+}
+
+}  // namespace test
+}  // namespace restavo

@@ -16,14 +16,35 @@ constexpr DWORD kRootsBytes = 1024;
 constexpr DWORD kNameBytes = 260;
 constexpr size_t kItemTextBytes = 300;
 
+constexpr char kDriveVolumesVariable[] = "RESTAVO_DRIVE_VOLUMES";
+
 class CSystemDriveQueries : public CDriveQueries {
  public:
+  CSystemDriveQueries() {
+    char text[kNameBytes * 4] = {};
+    const DWORD length = GetEnvironmentVariableA(kDriveVolumesVariable, text, sizeof(text));
+    if (length > 0 && length < sizeof(text)) m_overrides = ParseDriveVolumesOverride(text);
+  }
   DWORD LogicalDriveStrings(DWORD size, char* buffer) override { return GetLogicalDriveStringsA(size, buffer); }
   UINT DriveType(const char* root) override { return GetDriveTypeA(root); }
   bool VolumeInformation(const char* root, char* label, DWORD labelSize, char* fsName, DWORD fsNameSize) override {
+    if (!m_overrides.empty() &&
+        OverriddenVolumeInformation(m_overrides, root, label, labelSize, fsName, fsNameSize)) {
+      return true;
+    }
     return GetVolumeInformationA(root, label, labelSize, nullptr, nullptr, nullptr, fsName, fsNameSize) != FALSE;
   }
+
+ private:
+  std::vector<DriveVolumeOverride> m_overrides;
 };
+
+void CopyBounded(const std::string& text, char* out, DWORD outSize) {
+  if (out == nullptr || outSize == 0) return;
+  const size_t count = text.size() < outSize - 1 ? text.size() : outSize - 1;
+  std::memcpy(out, text.data(), count);
+  out[count] = '\0';
+}
 
 bool SameIgnoringCase(const char* a, const char* b, size_t count) {
   for (size_t i = 0; i < count; ++i) {
@@ -38,6 +59,47 @@ bool SameIgnoringCase(const char* a, const char* b, size_t count) {
 CDriveQueries& SystemDriveQueries() {
   static CSystemDriveQueries queries;
   return queries;
+}
+
+std::vector<DriveVolumeOverride> ParseDriveVolumesOverride(const char* text) {
+  std::vector<DriveVolumeOverride> overrides;
+  if (text == nullptr) return overrides;
+  const std::string all(text);
+  size_t start = 0;
+  while (start <= all.size()) {
+    size_t end = all.find(';', start);
+    if (end == std::string::npos) end = all.size();
+    const std::string entry = all.substr(start, end - start);
+    const size_t colon = entry.find(':', 2);
+    if (entry.size() >= 3 && std::isalpha(static_cast<unsigned char>(entry[0])) && entry[1] == '=' &&
+        colon != std::string::npos && colon + 1 < entry.size()) {
+      const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(entry[0])));
+      DriveVolumeOverride value{letter, entry.substr(2, colon - 2), entry.substr(colon + 1)};
+      bool replaced = false;
+      for (DriveVolumeOverride& known : overrides) {
+        if (known.letter == letter) {
+          known = value;
+          replaced = true;
+        }
+      }
+      if (!replaced) overrides.push_back(value);
+    }
+    start = end + 1;
+  }
+  return overrides;
+}
+
+bool OverriddenVolumeInformation(const std::vector<DriveVolumeOverride>& overrides, const char* root, char* label,
+                                 DWORD labelSize, char* fsName, DWORD fsNameSize) {
+  if (root == nullptr || root[0] == '\0') return false;
+  const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(root[0])));
+  for (const DriveVolumeOverride& known : overrides) {
+    if (known.letter != letter) continue;
+    CopyBounded(known.label, label, labelSize);
+    CopyBounded(known.fsName, fsName, fsNameSize);
+    return true;
+  }
+  return false;
 }
 
 int32_t FsTypeFromName(const char* fsName) {

@@ -24,8 +24,29 @@ class CDriveQueries {
                                  DWORD fsNameSize) = 0;
 };
 
-// The running system's answers.
+// The running system's answers. Under Wine a drive letter mapped to a disk
+// image reports the Unix folder's file system, not the image's; a harness
+// that maps images sets RESTAVO_DRIVE_VOLUMES (see ParseDriveVolumesOverride)
+// and the letters it names answer the volume query from there. Unset, or for
+// any letter not named, the system is asked as always.
 CDriveQueries& SystemDriveQueries();
+
+// One letter's stand-in answer to the volume query.
+struct DriveVolumeOverride {
+  char letter;  // upper case
+  std::string label;
+  std::string fsName;
+};
+
+// Parses "X=LABEL:FSNAME;Y=:NTFS": a letter, '=', the label (possibly empty),
+// ':', the file-system name. Malformed entries are ignored; the last entry of
+// a letter wins.
+std::vector<DriveVolumeOverride> ParseDriveVolumesOverride(const char* text);
+
+// The override's answer for `root`, written like GetVolumeInformationA's;
+// false when `overrides` does not name the root's letter.
+bool OverriddenVolumeInformation(const std::vector<DriveVolumeOverride>& overrides, const char* root, char* label,
+                                 DWORD labelSize, char* fsName, DWORD fsNameSize);
 
 // One entry of the list.
 struct DriveListItem {

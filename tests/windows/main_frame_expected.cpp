@@ -1,0 +1,86 @@
+#include "windows/main_frame_expected.h"
+
+#include "app/file_list_item.h"
+#include "catalogue/folder_entry.h"
+#include "platform/tree_control.h"
+
+namespace restavo {
+namespace test {
+
+bool CExpectedCatalogue::Scan(char letter, std::string* error) {
+  m_session = std::make_unique<cli::CCatalogueSession>();
+  const std::string source = std::string(1, letter) + ":";
+  if (!m_session->Open(source, kFsNone, error)) return false;
+  const uint32_t result = m_session->Scan();
+  if (result != 0 && result != 0x05670000u) {
+    *error = "the core's scan of " + source + " ended with " + std::to_string(result);
+    return false;
+  }
+  return true;
+}
+
+std::vector<ExpectedFolder> CExpectedCatalogue::Folders(bool deletedOnly) {
+  CInMemoryTree& tree = m_session->Tree();
+  const std::vector<cli::FolderItemPath> items = cli::CollectFolderItems(tree, m_session->Folders());
+  // The listing's rule for the filter: a folder stays when it is deleted,
+  // holds a deleted file, or lies on the way to one that stays.
+  std::vector<bool> keep(items.size(), !deletedOnly);
+  if (deletedOnly) {
+    for (size_t i = items.size(); i-- > 0;) {
+      const CFolderEntry* folder = items[i].folder;
+      if (folder != nullptr && (folder->m_deleted || folder->HoldsDeletedFile())) keep[i] = true;
+      if (keep[i] && items[i].parent != cli::kNoParent) keep[items[i].parent] = true;
+    }
+  }
+  std::vector<ExpectedFolder> folders;
+  std::vector<size_t> position(items.size(), SIZE_MAX);
+  cli::CItemPaths paths(items);
+  for (size_t i = 0; i < items.size(); ++i) {
+    const std::string& path = paths.PathOf(i);
+    if (!keep[i]) continue;
+    ExpectedFolder folder;
+    folder.text = *items[i].text;
+    int image = 0, selected = 0;
+    intptr_t data = 0;
+    tree.GetItem(items[i].item, nullptr, 0, &image, &selected, &data);
+    folder.image = image;
+    folder.id = items[i].id;
+    folder.parent = items[i].parent == cli::kNoParent ? SIZE_MAX : position[items[i].parent];
+    folder.path = path;
+    position[i] = folders.size();
+    folders.push_back(folder);
+  }
+  // Rows: the kept subfolders in tree order, then the files.
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (!keep[i]) continue;
+    const CFolderEntry* folder = items[i].folder;
+    if (items[i].parent != cli::kNoParent && keep[items[i].parent]) {
+      ExpectedFolder& parent = folders[position[items[i].parent]];
+      ListRow row;
+      row.columns[0] = *items[i].text;
+      row.image = folders[position[i]].image;
+      if (folder != nullptr) {
+        row.columns[2] = FormatFileTime(folder->m_modificationTime);
+        row.columns[3] = FormatFileTime(folder->m_creationTime);
+      }
+      parent.rows.push_back(row);
+    }
+  }
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (!keep[i] || items[i].folder == nullptr) continue;
+    for (const CFileEntry& file : items[i].folder->m_files) {
+      if (deletedOnly && !file.m_deleted) continue;
+      ListRow row;
+      row.columns[0] = file.m_name;
+      row.columns[1] = FormatSize(static_cast<double>(file.m_size));
+      row.columns[2] = FormatFileTime(file.m_modificationTime);
+      row.columns[3] = FormatFileTime(file.m_creationTime);
+      row.image = file.m_deleted ? kImageDeletedFile : kImageFile;
+      folders[position[i]].rows.push_back(row);
+    }
+  }
+  return folders;
+}
+
+}  // namespace test
+}  // namespace restavo

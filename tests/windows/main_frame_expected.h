@@ -1,0 +1,41 @@
+// What the main window must show for a drive, worked out without it: the
+// drive scanned by the core into an in-memory tree, as restavo-cli lists it,
+// and the tree items and list rows that catalogue stands for, with sizes and
+// dates in the window's own formats.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cli/catalogue_session.h"
+#include "cli/catalogue_walk.h"
+#include "windows/main_frame_harness.h"
+
+namespace restavo {
+namespace test {
+
+struct ExpectedFolder {
+  std::string text;
+  int image;
+  uint32_t id;
+  size_t parent;  // index into the folders, or SIZE_MAX
+  std::string path;  // the listing's path: item texts joined with "/"
+  std::vector<ListRow> rows;
+};
+
+class CExpectedCatalogue {
+ public:
+  // Scans `letter` with the core; false with `error` when it cannot.
+  bool Scan(char letter, std::string* error);
+  // The folder items in pre-order with the rows the list shows for each;
+  // with `deletedOnly` only what restavo-cli list --deleted-only keeps.
+  std::vector<ExpectedFolder> Folders(bool deletedOnly);
+  cli::CCatalogueSession& Session() { return *m_session; }
+
+ private:
+  std::unique_ptr<cli::CCatalogueSession> m_session;
+};
+
+}  // namespace test
+}  // namespace restavo

@@ -1,0 +1,319 @@
+// Recovery from the window: rows of the list or a folder of the tree, F7,
+// dialog 135 answered through the dialog seam, and the output folder against
+// restavo-cli recover of the same selection; damaged names, the same-disk
+// warning, stopping and closing during a run.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/files_list_view.h"
+#include "platform/resource_strings.h"
+#include "platform/tree_control.h"
+#include "resource.h"
+#include "support/test_paths.h"
+#include "winlib/dialog.h"
+#include "windows/main_frame_harness.h"
+
+namespace restavo {
+namespace test {
+namespace {
+
+constexpr unsigned IDS_SAME_DISK_WARNING = 61205;
+
+// How the dialog seam answers dialog 135 (the seam takes a plain function).
+struct RecoverAnswer {
+  std::string folder;
+  bool streams = false;
+  bool structure = false;
+  bool cancelAfterOk = false;  // for an OK the dialog refuses
+  int shown = 0;
+};
+RecoverAnswer g_answer;
+
+void AnswerRecoverDialog(CDialog* dialog) {
+  if (dialog->GetTemplateId() != IDD_RECOVER) return;
+  ++g_answer.shown;
+  ::SetDlgItemTextA(dialog->m_hWnd, IDC_OUTPUT_FOLDER, g_answer.folder.c_str());
+  ::CheckDlgButton(dialog->m_hWnd, IDC_RECOVER_STREAMS, g_answer.streams ? BST_CHECKED : BST_UNCHECKED);
+  ::CheckDlgButton(dialog->m_hWnd, IDC_SAVE_STRUCTURE, g_answer.structure ? BST_CHECKED : BST_UNCHECKED);
+  ::PostMessageA(dialog->m_hWnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  if (g_answer.cancelAfterOk) ::PostMessageA(dialog->m_hWnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+}
+
+// A file of an output folder: its bytes and modification time.
+struct OutputFile {
+  std::string bytes;
+  uint64_t modified;
+};
+
+void CollectFiles(const std::string& root, const std::string& below, std::map<std::string, OutputFile>* files) {
+  WIN32_FIND_DATAA found;
+  HANDLE search = ::FindFirstFileA((root + below + "*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    const std::string name = found.cFileName;
+    if (name == "." || name == "..") continue;
+    const std::string relative = below + name;
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      (*files)[relative + "\\"] = OutputFile{};
+      CollectFiles(root, relative + "\\", files);
+      continue;
+    }
+    OutputFile file;
+    file.modified = (static_cast<uint64_t>(found.ftLastWriteTime.dwHighDateTime) << 32) |
+                    found.ftLastWriteTime.dwLowDateTime;
+    if (FILE* in = std::fopen((root + relative).c_str(), "rb")) {
+      char buffer[65536];
+      size_t count;
+      while ((count = std::fread(buffer, 1, sizeof(buffer), in)) > 0) file.bytes.append(buffer, count);
+      std::fclose(in);
+    }
+    (*files)[relative] = file;
+  } while (::FindNextFileA(search, &found));
+  ::FindClose(search);
+}
+
+std::map<std::string, OutputFile> OutputOf(const std::string& folder) {
+  std::map<std::string, OutputFile> files;
+  CollectFiles(folder, "", &files);
+  return files;
+}
+
+void ExpectSameOutput(const std::string& window, const std::string& cli) {
+  const std::map<std::string, OutputFile> shown = OutputOf(window), expected = OutputOf(cli);
+  std::string shownNames, expectedNames;
+  for (const auto& entry : shown) shownNames += entry.first + "\n";
+  for (const auto& entry : expected) expectedNames += entry.first + "\n";
+  ASSERT_EQ(shownNames, expectedNames);
+  for (const auto& entry : expected) {
+    SCOPED_TRACE(entry.first);
+    const OutputFile& file = shown.at(entry.first);
+    EXPECT_EQ(file.bytes.size(), entry.second.bytes.size());
+    EXPECT_TRUE(file.bytes == entry.second.bytes);
+    EXPECT_EQ(file.modified, entry.second.modified);
+  }
+}
+
+// The listing's path of a tree item: the item texts from the top down, "/".
+std::string ItemPath(HWND tree, HTREEITEM item) {
+  std::string path;
+  for (; item != nullptr; item = TreeView_GetParent(tree, item)) {
+    char text[1024] = {};
+    TVITEMA data = {};
+    data.mask = TVIF_TEXT | TVIF_HANDLE;
+    data.hItem = item;
+    data.pszText = text;
+    data.cchTextMax = sizeof(text);
+    ::SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&data));
+    path = path.empty() ? std::string(text) : std::string(text) + "/" + path;
+  }
+  return path;
+}
+
+class MainFrameRecover : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ForgetStoredSettings();
+    if (!FrameResourcesPresent()) GTEST_SKIP() << "toolbar 128 is not among the program's resources yet";
+    m_letter = SampleDrive("FAT");
+    if (m_letter == 0) GTEST_SKIP() << "no FAT sample mapped (tools/run-windows-tests.sh maps it)";
+    m_previousObserver = CDialog::SetInitObserver(&AnswerRecoverDialog);
+    g_answer = RecoverAnswer{};
+  }
+  void TearDown() override {
+    CDialog::SetInitObserver(m_previousObserver);
+    ForgetStoredSettings();
+  }
+
+  // F7 with the focus on `focus`, the dialog answered, the run awaited.
+  bool Recover(CFrameSession& session, HWND focus, const std::string& folder, bool structure) {
+    g_answer.folder = folder;
+    g_answer.structure = structure;
+    ::SetFocus(focus);
+    session.Command(ID_RECOVER);
+    return PumpUntil([&] { return session.Frame() == nullptr || !session.Frame()->IsRecovering(); });
+  }
+
+  // restavo-cli recover of `paths` into `folder`: its exit code.
+  int CliRecover(char letter, const std::vector<std::string>& paths, const std::string& folder, bool structure,
+                 const std::string& damaged = "rename") {
+    // No backslash before the closing quote: it would escape the quote.
+    std::string out = folder;
+    while (!out.empty() && out.back() == '\\') out.pop_back();
+    std::string arguments = "recover --out \"" + out + "\" --damaged " + damaged;
+    if (structure) arguments += " --structure";
+    arguments += std::string(" ") + letter + ":";
+    for (const std::string& path : paths) arguments += " \"" + path + "\"";
+    return RunBuiltProgram("src/restavo-cli.exe", arguments);
+  }
+
+  char m_letter = 0;
+  CDialog::InitObserver m_previousObserver = nullptr;
+  CRecordingPrompt m_prompt;
+};
+
+TEST_F(MainFrameRecover, SelectedRowsComeOutAsRestavoCliRecoversThem) {
+  for (bool structure : {false, true}) {
+    SCOPED_TRACE(structure ? "with structure" : "flat");
+    CFrameSession session(&m_prompt);
+    ASSERT_TRUE(session.Created());
+    ASSERT_TRUE(session.Scan(m_letter));
+    HWND treeHandle = session.TreeHandle();
+    const std::vector<TreeRow> tree = ReadTree(treeHandle);
+    // The folder with the most rows that holds deleted entries.
+    const TreeRow* chosen = nullptr;
+    size_t most = 0;
+    for (const TreeRow& row : tree) {
+      if (row.image != kImageFolderWithDeleted && row.image != kImageDeletedFolder) continue;
+      ASSERT_TRUE(session.ShowFolder(row.item));
+      const size_t count = ReadList(session.ListHandle()).size();
+      if (count > most) most = count, chosen = &row;
+    }
+    ASSERT_NE(chosen, nullptr);
+    ASSERT_TRUE(session.ShowFolder(chosen->item));
+    HWND list = session.ListHandle();
+    const std::vector<ListRow> rows = ReadList(list);
+    std::vector<std::string> paths;
+    const std::string folderPath = ItemPath(treeHandle, chosen->item);
+    for (size_t i = 0; i < rows.size(); ++i) {
+      ListView_SetItemState(list, static_cast<int>(i), LVIS_SELECTED, LVIS_SELECTED);
+      paths.push_back(folderPath + "/" + rows[i].columns[0]);
+    }
+    const std::string window = FreshDir(structure ? "gui-recover-rows-s" : "gui-recover-rows");
+    const std::string cli = FreshDir(structure ? "cli-recover-rows-s" : "cli-recover-rows");
+    ASSERT_TRUE(Recover(session, list, window, structure));
+    EXPECT_EQ(g_answer.shown, 1);
+    EXPECT_EQ(session.Frame()->StatusBar().GetPaneText(0), LoadResString(61311));
+    ASSERT_GE(CliRecover(m_letter, paths, cli, structure), 0);
+    ExpectSameOutput(window, cli);
+    EXPECT_FALSE(OutputOf(window).empty());
+  }
+}
+
+TEST_F(MainFrameRecover, TreeFolderComesOutAsRestavoCliRecoversIt) {
+  CFrameSession session(&m_prompt);
+  ASSERT_TRUE(session.Created());
+  ASSERT_TRUE(session.Scan(m_letter));
+  HWND treeHandle = session.TreeHandle();
+  const std::vector<TreeRow> tree = ReadTree(treeHandle);
+  ASSERT_FALSE(tree.empty());
+  // The top item: everything deleted on the volume.
+  ASSERT_TRUE(session.ShowFolder(tree.front().item));
+  const std::string window = FreshDir("gui-recover-tree");
+  const std::string cli = FreshDir("cli-recover-tree");
+  ASSERT_TRUE(Recover(session, treeHandle, window, true));
+  EXPECT_EQ(g_answer.shown, 1);
+  ASSERT_GE(CliRecover(m_letter, {ItemPath(treeHandle, tree.front().item)}, cli, true), 0);
+  ExpectSameOutput(window, cli);
+  EXPECT_FALSE(OutputOf(window).empty());
+}
+
+// A FAT deleted entry without a long name has lost its first character: the
+// prompt is asked, and each answer does what restavo-cli's --damaged does.
+TEST_F(MainFrameRecover, DamagedNamesAnsweredAsRestavoCliDoes) {
+  const struct {
+    int answer;
+    const char* cliMode;
+  } cases[] = {{kDamagedNameRename, "rename"}, {kDamagedNameSkip, "skip"}, {kDamagedNameSkipAll, "skip-all"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cliMode);
+    CRecordingPrompt prompt;
+    prompt.AnswerDamagedName(c.answer);
+    CFrameSession session(&prompt);
+    ASSERT_TRUE(session.Created());
+    ASSERT_TRUE(session.Scan(m_letter));
+    HWND treeHandle = session.TreeHandle();
+    const std::vector<TreeRow> tree = ReadTree(treeHandle);
+    ASSERT_TRUE(session.ShowFolder(tree.front().item));
+    const std::string window = FreshDir(std::string("gui-damaged-") + c.cliMode);
+    const std::string cli = FreshDir(std::string("cli-damaged-") + c.cliMode);
+    ASSERT_TRUE(Recover(session, treeHandle, window, false));
+    EXPECT_FALSE(prompt.DamagedNames().empty()) << "no damaged name was asked about";
+    if (c.answer == kDamagedNameSkipAll) {
+      EXPECT_EQ(prompt.DamagedNames().size(), 1u);
+    }
+    ASSERT_GE(CliRecover(m_letter, {ItemPath(treeHandle, tree.front().item)}, cli, false, c.cliMode), 0);
+    ExpectSameOutput(window, cli);
+  }
+}
+
+TEST_F(MainFrameRecover, OutputOnTheScannedDriveIsWarnedAbout) {
+  CFrameSession session(&m_prompt);
+  ASSERT_TRUE(session.Created());
+  ASSERT_TRUE(session.Scan(m_letter));
+  const std::vector<TreeRow> tree = ReadTree(session.TreeHandle());
+  ASSERT_TRUE(session.ShowFolder(tree.front().item));
+  m_prompt.AnswerYesNo(IDNO);
+  g_answer.cancelAfterOk = true;
+  ASSERT_TRUE(Recover(session, session.TreeHandle(), std::string(1, m_letter) + ":\\recovered\\", false));
+  const std::vector<std::string> messages = m_prompt.Messages();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], LoadResString(IDS_SAME_DISK_WARNING));
+  EXPECT_FALSE(session.Frame()->IsRecovering());
+}
+
+// F8 (or closing the window) while a large run goes on: the run ends at a
+// file boundary, every file written is whole.
+class MainFrameRecoverLarge : public MainFrameRecover {
+ protected:
+  void SetUp() override {
+    MainFrameRecover::SetUp();
+    if (IsSkipped()) return;
+    m_letter = SampleDrive("LARGE");
+    if (m_letter == 0) GTEST_SKIP() << "no large volume mapped";
+  }
+
+  // Starts a tree run of the whole volume and waits until it names a file.
+  bool StartLargeRun(CFrameSession& session, const std::string& folder) {
+    if (!session.Scan(m_letter)) return false;
+    const std::vector<TreeRow> tree = ReadTree(session.TreeHandle());
+    if (tree.empty() || !session.ShowFolder(tree.front().item)) return false;
+    g_answer.folder = folder;
+    ::SetFocus(session.TreeHandle());
+    ::PostMessageA(session.Handle(), WM_COMMAND, MAKEWPARAM(ID_RECOVER, 0), 0);
+    return PumpUntil([&] {
+      return session.Frame() == nullptr || (session.Frame()->IsRecovering() && OutputOf(folder).size() > 2);
+    });
+  }
+};
+
+TEST_F(MainFrameRecoverLarge, StopEndsAtAFileBoundary) {
+  CFrameSession session(&m_prompt);
+  ASSERT_TRUE(session.Created());
+  const std::string window = FreshDir("gui-recover-stop");
+  ASSERT_TRUE(StartLargeRun(session, window));
+  ASSERT_TRUE(session.Frame()->IsRecovering()) << "the run ended before it could be stopped";
+  session.Command(ID_STOP_RECOVERY);
+  ASSERT_TRUE(PumpUntil([&] { return !session.Frame()->IsRecovering(); }));
+  EXPECT_EQ(session.Frame()->StatusBar().GetPaneText(0), LoadResString(61311));
+  // The generated files are 4096 bytes each: none is cut short.
+  size_t files = 0;
+  for (const auto& entry : OutputOf(window)) {
+    if (entry.first.back() == '\\') continue;
+    ++files;
+    EXPECT_EQ(entry.second.bytes.size(), 4096u) << entry.first;
+  }
+  EXPECT_GT(files, 0u);
+  DWORD_PTR answer = 0;
+  EXPECT_NE(::SendMessageTimeoutA(session.Handle(), WM_NULL, 0, 0, SMTO_NORMAL, 5000, &answer), 0);
+}
+
+TEST_F(MainFrameRecoverLarge, ClosingDuringARunEndsCleanly) {
+  CFrameSession session(&m_prompt);
+  ASSERT_TRUE(session.Created());
+  const std::string window = FreshDir("gui-recover-close");
+  ASSERT_TRUE(StartLargeRun(session, window));
+  ASSERT_TRUE(session.Frame()->IsRecovering());
+  EXPECT_TRUE(session.Close());
+  for (const auto& entry : OutputOf(window)) {
+    if (entry.first.back() != '\\') {
+      EXPECT_EQ(entry.second.bytes.size(), 4096u) << entry.first;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace test
+}  // namespace restavo

@@ -1,0 +1,195 @@
+// The main window end to end on the drives the harness mapped to sample
+// images: the drive list's entry, the scan, every tree item and every
+// folder's list rows against the catalogue the core makes of the same drive,
+// the show-deleted-only filter against the listing's --deleted-only rule,
+// stopping a scan, closing during a scan, and screenshots.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/files_list_view.h"
+#include "platform/tree_control.h"
+#include "resource.h"
+#include "support/test_paths.h"
+#include "windows/main_frame_expected.h"
+#include "windows/main_frame_harness.h"
+
+namespace restavo {
+namespace test {
+namespace {
+
+class MainFrameScan : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ForgetStoredSettings();
+    if (!FrameResourcesPresent()) GTEST_SKIP() << "toolbar 128 is not among the program's resources yet";
+    if (MappedSamples().empty()) GTEST_SKIP() << "no sample drives mapped (tools/run-windows-tests.sh maps them)";
+  }
+  void TearDown() override { ForgetStoredSettings(); }
+
+  CRecordingPrompt m_prompt;
+};
+
+// The window's tree against the expected folders: same items in the same
+// order, same texts, images, data and parents.
+void ExpectTreeMatches(const std::vector<TreeRow>& shown, const std::vector<ExpectedFolder>& expected) {
+  ASSERT_EQ(shown.size(), expected.size()) << "tree items";
+  for (size_t i = 0; i < shown.size(); ++i) {
+    SCOPED_TRACE("tree item " + std::to_string(i) + " " + expected[i].path);
+    EXPECT_EQ(shown[i].text, expected[i].text);
+    EXPECT_EQ(shown[i].image, expected[i].image);
+    EXPECT_EQ(static_cast<uint32_t>(shown[i].data), expected[i].id);
+    EXPECT_EQ(shown[i].parent, expected[i].parent);
+  }
+}
+
+// Every folder shown in turn: its rows against the expected ones.
+void ExpectListsMatch(CFrameSession& session, const std::vector<TreeRow>& shown,
+                      const std::vector<ExpectedFolder>& expected) {
+  ASSERT_EQ(shown.size(), expected.size());
+  for (size_t i = 0; i < shown.size(); ++i) {
+    SCOPED_TRACE("folder " + expected[i].path);
+    ASSERT_TRUE(session.ShowFolder(shown[i].item));
+    const std::vector<ListRow> rows = ReadList(session.ListHandle());
+    ASSERT_EQ(rows.size(), expected[i].rows.size());
+    for (size_t r = 0; r < rows.size(); ++r) {
+      EXPECT_TRUE(rows[r] == expected[i].rows[r])
+          << "row " << r << "\n  shown:    " << Describe(rows[r]) << "\n  expected: " << Describe(expected[i].rows[r]);
+    }
+  }
+}
+
+TEST_F(MainFrameScan, TreeAndListMatchTheCatalogueOfEachSample) {
+  for (const MappedSample& sample : MappedSamples()) {
+    SCOPED_TRACE(std::string("drive ") + sample.letter + ": " + sample.name);
+    CExpectedCatalogue expected;
+    std::string error;
+    ASSERT_TRUE(expected.Scan(sample.letter, &error)) << error;
+
+    CFrameSession session(&m_prompt);
+    ASSERT_TRUE(session.Created()) << "the main frame was not created";
+    // The drive list offers the image's own file system, not the folder's.
+    const std::string entry = session.DriveText(sample.letter);
+    const std::string fsName = expected.Session().FileSystem() == kFsNtfs ? "NTFS" : "FAT";
+    EXPECT_NE(entry.find(std::string("(") + sample.letter + ":) : " + fsName), std::string::npos) << entry;
+
+    ASSERT_TRUE(session.Scan(sample.letter));
+    EXPECT_TRUE(m_prompt.Messages().empty()) << m_prompt.Messages().front();
+    const std::vector<TreeRow> tree = ReadTree(session.TreeHandle());
+    const std::vector<ExpectedFolder> all = expected.Folders(false);
+    ExpectTreeMatches(tree, all);
+    ExpectListsMatch(session, tree, all);
+
+    // F9: only what the listing's --deleted-only keeps.
+    session.Command(ID_SHOW_DELETED_ONLY);
+    ASSERT_TRUE(session.Frame()->IsDeletedOnly());
+    const std::vector<TreeRow> filtered = ReadTree(session.TreeHandle());
+    const std::vector<ExpectedFolder> deleted = expected.Folders(true);
+    ExpectTreeMatches(filtered, deleted);
+    ExpectListsMatch(session, filtered, deleted);
+
+    // F9 again: everything back, in the order the scan made.
+    session.Command(ID_SHOW_DELETED_ONLY);
+    ASSERT_FALSE(session.Frame()->IsDeletedOnly());
+    const std::vector<TreeRow> restored = ReadTree(session.TreeHandle());
+    ExpectTreeMatches(restored, all);
+    ExpectListsMatch(session, restored, all);
+    EXPECT_TRUE(session.Close());
+  }
+}
+
+// A second F5 on the same drive starts from an empty tree and ends with the
+// same catalogue.
+TEST_F(MainFrameScan, RescanGivesTheSameTree) {
+  const char letter = MappedSamples().front().letter;
+  CFrameSession session(&m_prompt);
+  ASSERT_TRUE(session.Created());
+  ASSERT_TRUE(session.Scan(letter));
+  const std::vector<TreeRow> first = ReadTree(session.TreeHandle());
+  ASSERT_FALSE(first.empty());
+  ASSERT_TRUE(session.Scan(letter));
+  const std::vector<TreeRow> second = ReadTree(session.TreeHandle());
+  ASSERT_EQ(first.size(), second.size());
+  for (size_t i = 0; i < first.size(); ++i) {
+    EXPECT_EQ(first[i].text, second[i].text);
+    EXPECT_EQ(first[i].image, second[i].image);
+  }
+}
+
+// A scan that is allowed to run until the tree has some items.
+bool StartScanAndWaitForItems(CFrameSession& session, char letter, size_t items) {
+  if (!session.SelectDrive(letter)) return false;
+  session.Command(ID_OPEN_PARTITION);
+  return PumpUntil([&] {
+    return session.Frame() == nullptr || !session.Frame()->IsScanning() ||
+           TreeView_GetCount(session.TreeHandle()) >= items;
+  });
+}
+
+TEST_F(MainFrameScan, StopEndsTheScanAndANewScanStartsCleanly) {
+  const char letter = SampleDrive("LARGE");
+  if (letter == 0) GTEST_SKIP() << "no large volume mapped";
+  CFrameSession session(&m_prompt);
+  ASSERT_TRUE(session.Created());
+  ASSERT_TRUE(session.Scan(letter));
+  const size_t complete = ReadTree(session.TreeHandle()).size();
+
+  ASSERT_TRUE(StartScanAndWaitForItems(session, letter, 3));
+  ASSERT_TRUE(session.Frame()->IsScanning()) << "the scan ended before it could be stopped";
+  session.Command(ID_STOP_OPERATION);
+  ASSERT_TRUE(PumpUntil([&] { return !session.Frame()->IsScanning(); }));
+  EXPECT_LT(ReadTree(session.TreeHandle()).size(), complete);
+  // Still live: it answers, and F5 scans the whole drive again.
+  DWORD_PTR answer = 0;
+  EXPECT_NE(::SendMessageTimeoutA(session.Handle(), WM_NULL, 0, 0, SMTO_NORMAL, 5000, &answer), 0);
+  ASSERT_TRUE(session.Scan(letter));
+  EXPECT_EQ(ReadTree(session.TreeHandle()).size(), complete);
+  EXPECT_TRUE(m_prompt.Messages().empty());
+}
+
+TEST_F(MainFrameScan, ClosingDuringAScanEndsCleanly) {
+  const char letter = SampleDrive("LARGE");
+  if (letter == 0) GTEST_SKIP() << "no large volume mapped";
+  CFrameSession session(&m_prompt);
+  ASSERT_TRUE(session.Created());
+  ASSERT_TRUE(StartScanAndWaitForItems(session, letter, 3));
+  ASSERT_TRUE(session.Frame()->IsScanning());
+  EXPECT_TRUE(session.Close());
+  EXPECT_FALSE(session.Alive());
+}
+
+// The window after a scan, with the tree open at a deleted folder and the
+// list showing its rows; the pictures are for people to look at.
+TEST_F(MainFrameScan, ScreenshotsAfterAScan) {
+  const char* folder = std::getenv("RESTAVO_SCREENSHOT_DIR");
+  if (folder == nullptr) GTEST_SKIP() << "RESTAVO_SCREENSHOT_DIR is not set";
+  for (const MappedSample& sample : MappedSamples()) {
+    if (sample.name == "LARGE") continue;
+    CFrameSession session(&m_prompt);
+    ASSERT_TRUE(session.Created());
+    ASSERT_TRUE(session.Scan(sample.letter));
+    const std::vector<TreeRow> tree = ReadTree(session.TreeHandle());
+    // The deepest deleted folder, else the first folder holding deleted entries.
+    const TreeRow* shown = nullptr;
+    for (const TreeRow& row : tree) {
+      if (row.image == kImageDeletedFolder) shown = &row;
+    }
+    for (const TreeRow& row : tree) {
+      if (shown == nullptr && row.image == kImageFolderWithDeleted) shown = &row;
+    }
+    ASSERT_NE(shown, nullptr);
+    TreeView_EnsureVisible(session.TreeHandle(), shown->item);
+    // The deleted folder's parent shows the deleted folder among its rows.
+    HTREEITEM listed = shown->parent != SIZE_MAX ? tree[shown->parent].item : shown->item;
+    ASSERT_TRUE(session.ShowFolder(listed));
+    TreeView_Expand(session.TreeHandle(), shown->item, TVE_EXPAND);
+    const std::string path = std::string(folder) + "\\frame-" + sample.name + ".bmp";
+    EXPECT_TRUE(session.SaveScreenshot(path)) << path;
+  }
+}
+
+}  // namespace
+}  // namespace test
+}  // namespace restavo

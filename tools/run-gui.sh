@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Starts restavo.exe under Wine with the bundled samples as drives: S: the FAT
+# sample, T: the NTFS sample (Chinese names, a deleted folder tree). On the
+# user's display when DISPLAY is set (the program runs until its window is
+# closed); otherwise on a private Xvfb, where it is shown for a moment and a
+# screenshot's path is printed.
+# Usage: run-gui.sh WIN64_BUILD_DIR
+set -euo pipefail
+build_dir=$(cd "${1:?usage: run-gui.sh WIN64_BUILD_DIR}" && pwd)
+root=$(cd "$(dirname "$0")/.." && pwd)
+exe="$build_dir/src/restavo.exe"
+[ -f "$exe" ] || { echo "run-gui: no $exe (make win64)" >&2; exit 1; }
+samples="$build_dir/gui-samples"
+bash "$root/tools/make-gui-samples.sh" "$samples" --no-large >/dev/null
+# shellcheck source=wine-env.sh
+. "$root/tools/wine-env.sh"
+restavo_wine_setup "$build_dir"
+restavo_wine_map_drive S "$samples/sample-fat16.img"
+restavo_wine_map_drive T "$samples/sample-ntfs.img"
+echo "run-gui: S: is $samples/sample-fat16.img, T: is $samples/sample-ntfs.img;" \
+     "choose one in the drive list and press F5"
+
+if [ -n "${DISPLAY:-}" ]; then
+  exec "$WINE64" "$exe"
+fi
+
+out="$build_dir/gui-run"
+mkdir -p "$out"
+for tool in xdotool import; do
+  command -v "$tool" >/dev/null || { echo "run-gui: $tool is missing (tools/install-deps.sh)" >&2; exit 1; }
+done
+wine_pid=""
+cleanup() {
+  if [ -n "$wine_pid" ] && kill -0 "$wine_pid" 2>/dev/null; then
+    kill "$wine_pid" 2>/dev/null || true
+    "$WINESERVER" -k 2>/dev/null || true
+  fi
+  restavo_xvfb_stop
+}
+trap cleanup EXIT
+restavo_xvfb_start "$out" 1024x768x24
+"$WINE64" explorer /desktop=restavo,1024x768 "$exe" >"$out/wine.log" 2>&1 &
+wine_pid=$!
+window=""
+for _ in $(seq 1 120); do
+  window=$(xdotool search --name "^Restavo" 2>/dev/null | head -n1 || true)
+  [ -n "$window" ] && break
+  kill -0 "$wine_pid" 2>/dev/null || break
+  sleep 0.5
+done
+[ -n "$window" ] || { echo "run-gui: the window did not appear (see $out/wine.log)" >&2; exit 1; }
+sleep 2  # let it paint
+import -window root "$out/restavo.png"
+xdotool key --window "$window" ctrl+x 2>/dev/null || true
+echo "run-gui: no DISPLAY, so the window ran headless; screenshot: $out/restavo.png"
