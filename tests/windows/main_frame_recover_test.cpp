@@ -259,7 +259,9 @@ TEST_F(MainFrameRecover, OutputOnTheScannedDriveIsWarnedAbout) {
   ASSERT_TRUE(session.ShowFolder(tree.front().item));
   m_prompt.AnswerYesNo(IDNO);
   g_answer.cancelAfterOk = true;
-  ASSERT_TRUE(Recover(session, session.TreeHandle(), std::string(1, m_letter) + ":\\recovered\\", false));
+  g_answer.folder = std::string(1, m_letter) + ":\\recovered\\";
+  ::SetFocus(session.TreeHandle());
+  session.Command(ID_RECOVER);  // returns once the dialog is gone: no run starts
   const std::vector<std::string> messages = m_prompt.Messages();
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0], LoadResString(IDS_SAME_DISK_WARNING));
