@@ -48,7 +48,7 @@ if [ "$with_large" = yes ] && [ ! -s "$large" ]; then
   for folder in $(seq -w 1 60); do
     mkdir -p "$tmp/tree/folder $folder"
     for file in $(seq -w 1 40); do
-      printf '%s' "${block:0:4080}$folder/$file........" | head -c 4096 > "$tmp/tree/folder $folder/file $file.bin"
+      printf '%s' "${block:0:4091}$folder/$file" | head -c 4096 > "$tmp/tree/folder $folder/file $file.bin"
     done
     [ $((10#$folder % 2)) -eq 0 ] && deleted+=("::/folder $folder")
   done

@@ -34,6 +34,7 @@ class CCliPrompt : public CUserPrompt {
   void SetProgress(CTerminalProgress* progress) { m_progress = progress; }
   // The output folder being made, named when making it fails.
   void SetOutputFolder(const std::string& folder) { m_outputFolder = folder; }
+  void OutputFolderChosen(const char* folder) override { SetOutputFolder(folder); }
   // Raw engine diagnostics in full (--verbose) rather than at the end of a line.
   void SetVerbose(bool verbose) { m_verbose = verbose; }
 

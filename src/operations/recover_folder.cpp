@@ -6,7 +6,6 @@
 #include "catalogue/folder_entry.h"
 #include "catalogue/folder_map.h"
 #include "operations/recover_job.h"
-#include "cli/recover_prompt.h"
 #include "output/damaged_name.h"
 #include "output/output_path.h"
 #include "platform/user_prompt.h"
@@ -77,7 +76,7 @@ bool RecoverFolder(CTreeControl& tree, CFolderMap& folders, TreeItem item, const
   std::memcpy(folderPath.data(), path.c_str(), path.size() + 1);
 
   // Named in the message when the folder cannot be made.
-  if (auto* cliPrompt = dynamic_cast<CCliPrompt*>(&UserPrompt())) cliPrompt->SetOutputFolder(folderPath.data());
+  UserPrompt().OutputFolderChosen(folderPath.data());
   if (image == kImageDeletedFolder) {
     bool skip = false;
     // A deleted folder that cannot be made has nowhere to put its subfolders either.

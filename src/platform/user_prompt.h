@@ -47,6 +47,10 @@ class CUserPrompt {
 
   // Told when the engine starts on a file of `bytes` bytes bound for `path`
   // (a progress display counts them).
+  // The output folder a folder's files are about to go to, for messages
+  // that name it when it cannot be made.
+  virtual void OutputFolderChosen(const char* folder) {}
+
   virtual void FileStarting(const char* path, uint64_t bytes) {
     (void)path;
     (void)bytes;

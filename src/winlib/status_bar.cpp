@@ -1,5 +1,7 @@
 #include "winlib/status_bar.h"
 
+#include <cstring>
+
 namespace restavo {
 
 IMPLEMENT_DYNAMIC(CStatusBar, CControlBar)
@@ -65,10 +67,13 @@ bool CStatusBar::SetPaneText(int index, const char* text, bool update) {
 }
 
 std::string CStatusBar::GetPaneText(int index) const {
+  // The control keeps the text in UTF-16 and counts characters, while
+  // SB_GETTEXTA, which takes no buffer size, writes up to two bytes per
+  // character in a double-byte code page.
   auto length = LOWORD(SendMessage(SB_GETTEXTLENGTHA, index));
-  std::string text(static_cast<size_t>(length) + 1, '\0');
-  SendMessage(SB_GETTEXTA, index, reinterpret_cast<LPARAM>(text.data()));
-  text.resize(length);
+  std::string text(static_cast<size_t>(length) * 2 + 1, '\0');
+  SendMessage(SB_GETTEXTA, index, reinterpret_cast<LPARAM>(&text[0]));
+  text.resize(std::strlen(text.c_str()));
   return text;
 }
 

@@ -112,6 +112,16 @@ std::string ItemPath(HWND tree, HTREEITEM item) {
   return path;
 }
 
+// The worker clears the running flag before it reports its end on the status
+// bar: a run is over once the bar says "已完成" (or nothing ran).
+bool WaitForRunEnd(CFrameSession& session) {
+  const std::string done = LoadResString(61311);
+  return PumpUntil([&] {
+    return session.Frame() == nullptr || g_answer.shown == 0 ||
+           session.Frame()->StatusBar().GetPaneText(0) == done;
+  });
+}
+
 class MainFrameRecover : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -133,7 +143,8 @@ class MainFrameRecover : public ::testing::Test {
     g_answer.structure = structure;
     ::SetFocus(focus);
     session.Command(ID_RECOVER);
-    return PumpUntil([&] { return session.Frame() == nullptr || !session.Frame()->IsRecovering(); });
+    return PumpUntil([&] { return session.Frame() == nullptr || !session.Frame()->IsRecovering(); }) &&
+           WaitForRunEnd(session);
   }
 
   // restavo-cli recover of `paths` into `folder`: its exit code.
@@ -157,6 +168,7 @@ class MainFrameRecover : public ::testing::Test {
 TEST_F(MainFrameRecover, SelectedRowsComeOutAsRestavoCliRecoversThem) {
   for (bool structure : {false, true}) {
     SCOPED_TRACE(structure ? "with structure" : "flat");
+    g_answer = RecoverAnswer{};
     CFrameSession session(&m_prompt);
     ASSERT_TRUE(session.Created());
     ASSERT_TRUE(session.Scan(m_letter));
@@ -247,7 +259,9 @@ TEST_F(MainFrameRecover, OutputOnTheScannedDriveIsWarnedAbout) {
   ASSERT_TRUE(session.ShowFolder(tree.front().item));
   m_prompt.AnswerYesNo(IDNO);
   g_answer.cancelAfterOk = true;
-  ASSERT_TRUE(Recover(session, session.TreeHandle(), std::string(1, m_letter) + ":\\recovered\\", false));
+  g_answer.folder = std::string(1, m_letter) + ":\\recovered\\";
+  ::SetFocus(session.TreeHandle());
+  session.Command(ID_RECOVER);  // returns once the dialog is gone: no run starts
   const std::vector<std::string> messages = m_prompt.Messages();
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0], LoadResString(IDS_SAME_DISK_WARNING));
@@ -287,7 +301,7 @@ TEST_F(MainFrameRecoverLarge, StopEndsAtAFileBoundary) {
   ASSERT_TRUE(session.Frame()->IsRecovering()) << "the run ended before it could be stopped";
   session.Command(ID_STOP_RECOVERY);
   ASSERT_TRUE(PumpUntil([&] { return !session.Frame()->IsRecovering(); }));
-  EXPECT_EQ(session.Frame()->StatusBar().GetPaneText(0), LoadResString(61311));
+  EXPECT_TRUE(WaitForRunEnd(session)) << session.Frame()->StatusBar().GetPaneText(0);
   // The generated files are 4096 bytes each: none is cut short.
   size_t files = 0;
   for (const auto& entry : OutputOf(window)) {

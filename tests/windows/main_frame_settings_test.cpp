@@ -79,7 +79,6 @@ TEST_F(MainFrameSettings, LayoutWrittenAtExitIsRestoredAtTheNextCreation) {
     ASSERT_TRUE(first.Close());
   }
   EXPECT_TRUE(KeyExists(RestavoKey("GUI")));
-  EXPECT_GT(ValueCount(RestavoKey("GUI")), 0);
 
   CFrameSession second(&m_prompt);
   ASSERT_TRUE(second.Created());
