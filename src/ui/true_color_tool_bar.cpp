@@ -1,7 +1,5 @@
 #include "ui/true_color_tool_bar.h"
 
-#include <shlwapi.h>
-
 #include <cstdint>
 #include <cstring>
 
@@ -73,6 +71,39 @@ void DeleteBitmap(HBITMAP& bitmap) {
   bitmap = nullptr;
 }
 
+// Whether this process's image lists honour an alpha channel: a black pixel
+// of half opacity drawn on white comes out grey, not black. Asked of the
+// image lists themselves, because the version the common controls report
+// does not always tell (Wine's version 6 calls itself 5.81).
+bool ImageListsDrawAlpha() {
+  BITMAPINFO info = {};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), 1, 1, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* imageBits = nullptr;
+  void* targetBits = nullptr;
+  HBITMAP image = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &imageBits, nullptr, 0);
+  HBITMAP target = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &targetBits, nullptr, 0);
+  HIMAGELIST list = ::ImageList_Create(1, 1, ILC_COLOR32, 1, 0);
+  HDC dc = ::CreateCompatibleDC(nullptr);
+  bool alpha = false;
+  if (image != nullptr && target != nullptr && list != nullptr && dc != nullptr) {
+    const uint8_t halfBlack[4] = {0, 0, 0, 128};
+    const uint8_t white[4] = {255, 255, 255, 255};
+    std::memcpy(imageBits, halfBlack, 4);
+    std::memcpy(targetBits, white, 4);
+    HGDIOBJ previous = ::SelectObject(dc, target);
+    if (::ImageList_Add(list, image, nullptr) == 0 && ::ImageList_Draw(list, 0, dc, 0, 0, ILD_NORMAL)) {
+      ::GdiFlush();
+      alpha = static_cast<const uint8_t*>(targetBits)[2] > 64;
+    }
+    ::SelectObject(dc, previous);
+  }
+  if (dc != nullptr) ::DeleteDC(dc);
+  if (list != nullptr) ::ImageList_Destroy(list);
+  if (target != nullptr) ::DeleteObject(target);
+  if (image != nullptr) ::DeleteObject(image);
+  return alpha;
+}
+
 }  // namespace
 
 CTrueColorToolBar::~CTrueColorToolBar() { ReleaseBitmaps(); }
@@ -87,17 +118,7 @@ void CTrueColorToolBar::ReleaseBitmaps() {
 }
 
 bool CTrueColorToolBar::HasAlphaImageLists() {
-  // Image lists draw alpha channels from version 6 of the common controls on,
-  // which the application's manifest asks for.
-  static const bool alpha = [] {
-    HMODULE controls = ::GetModuleHandleA("comctl32.dll");
-    FARPROC exported = controls != nullptr ? ::GetProcAddress(controls, "DllGetVersion") : nullptr;
-    // Through a generic function pointer: the export's real type is known by name only.
-    auto getVersion = reinterpret_cast<DLLGETVERSIONPROC>(reinterpret_cast<void (*)()>(exported));
-    DLLVERSIONINFO version = {};
-    version.cbSize = sizeof(version);
-    return getVersion != nullptr && SUCCEEDED(getVersion(&version)) && version.dwMajorVersion >= 6;
-  }();
+  static const bool alpha = ImageListsDrawAlpha();
   return alpha;
 }
 

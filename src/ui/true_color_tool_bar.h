@@ -1,9 +1,9 @@
 // CTrueColorToolBar: a toolbar whose normal and hot button images come from
-// 32-bit bitmaps with an alpha channel. Where the common controls' image
-// lists take the alpha channel (version 6), the bitmaps go to them as they
-// are; elsewhere the images are blended once onto the button face and handed
-// over as plain colour images with the face colour transparent, and blended
-// again when the system colours change.
+// 32-bit bitmaps with an alpha channel. Where the image lists take the alpha
+// channel (common controls 6, found out by asking an image list), the
+// bitmaps go to them as they are; elsewhere the images are blended once onto
+// the button face and handed over as plain colour images with the face
+// colour transparent, and blended again when the system colours change.
 #pragma once
 
 #include "winlib/image_list.h"
