@@ -23,7 +23,9 @@ int ScrolledPosition(int current, UINT code, UINT position, int line, int page) 
 
 // The highest position the bar's thumb can reach.
 int ScrollLimit(HWND window, int bar) {
-  SCROLLINFO info = {sizeof info, SIF_RANGE | SIF_PAGE};
+  SCROLLINFO info = {};
+  info.cbSize = sizeof info;
+  info.fMask = SIF_RANGE | SIF_PAGE;
   if (!::GetScrollInfo(window, bar, &info)) return 0;
   return std::max(info.nMax - std::max(static_cast<int>(info.nPage) - 1, 0), 0);
 }

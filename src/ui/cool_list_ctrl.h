@@ -136,7 +136,7 @@ class CCoolListCtrl : public CListCtrl, public CCoolDropHandler {
   bool OnScroll(UINT code, UINT position, bool doScroll) override;
   // Registers the drop target for `window` (this control's own, or the view
   // that lends it its handle); false when OLE refuses.
-  bool RegisterDropTarget(CWnd* window) { return m_dropTarget.Register(window); }
+  bool RegisterDropTarget(CWnd* window);
   CCoolDropTarget& GetDropTarget() { return m_dropTarget; }
   void ClearDropHighlight();
   // Highlights the entry under `point` (client coordinates) when its object
@@ -171,6 +171,9 @@ class CCoolListCtrl : public CListCtrl, public CCoolDropHandler {
   std::string m_typeAhead;
   CCoolDropTarget m_dropTarget;
   std::vector<CCoolListItem*> m_items;
+  // The drop-highlighted entry, -1 for none. An owner-data list view keeps
+  // no state but selection and focus, so it asks the control for this one.
+  int m_dropHighlight = -1;
 
  private:
   HINSTANCE m_resourceInstance = nullptr;  // null: the program's own module

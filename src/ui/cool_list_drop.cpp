@@ -21,6 +21,14 @@ LRESULT CCoolListCtrl::OnDestroyMessage(WPARAM, LPARAM) {
   return Default();
 }
 
+bool CCoolListCtrl::RegisterDropTarget(CWnd* window) {
+  if (IsOwnerData()) {
+    const UINT mask = static_cast<UINT>(Send(LVM_GETCALLBACKMASK));
+    Send(LVM_SETCALLBACKMASK, mask | LVIS_DROPHILITED);
+  }
+  return m_dropTarget.Register(window);
+}
+
 DWORD CCoolListCtrl::OnDragEnter(IDataObject*, DWORD keyState, POINT point) {
   DropHitTest(point);
   return DropEffectForKeys(keyState);
