@@ -4,11 +4,13 @@
 
 namespace restavo {
 
-// Only for a window the control owns; a view that lends its window does this
-// in its own handlers.
+// Only for a window the control owns: its creation, its end, and the
+// display requests that show its entries and their drop highlight. A view
+// that lends its window does this in its own handlers.
 BEGIN_MESSAGE_MAP(CCoolListCtrl, CListCtrl)
   ON_MESSAGE(WM_CREATE, OnCreateMessage)
   ON_MESSAGE(WM_DESTROY, OnDestroyMessage)
+  ON_NOTIFY_REFLECT(LVN_GETDISPINFOA, OnGetDispInfo)
 END_MESSAGE_MAP()
 
 LRESULT CCoolListCtrl::OnCreateMessage(WPARAM, LPARAM) {

@@ -321,6 +321,50 @@ TEST_F(CoolListDropTest, TheBandIsOrdinaryWhereTheListCannotScroll) {
   Target().DragLeave();
 }
 
+// A control with a window of its own registers its target when the window is
+// made and answers the drags itself; a scrolling step keeps the keys' effect.
+TEST(CoolListOwnWindowDropTest, RegistersOnCreationAndAnswersDragsItself) {
+  CListTestHost host;
+  if (!host.Ready()) GTEST_SKIP() << "no display: no window can be created";
+  CCoolListCtrl list;
+  const RECT rect = {0, 0, 300, 200};
+  ASSERT_TRUE(list.CreateEx(0, WC_LISTVIEWA, "", WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDATA, rect,
+                            CWnd::FromHandlePermanent(host.Frame()), 0x100));
+  EXPECT_TRUE(list.GetDropTarget().IsRegistered());
+  list.InsertColumn(0, "name", LVCFMT_LEFT, 200, 0);
+  for (int i = 0; i < kRowCount; ++i) {
+    const TestRow row = {RowNames()[static_cast<size_t>(i)].c_str(), 0, 20240101, "txt"};
+    list.AddItemObject(new CDropTestItem(row, true), false);
+  }
+  CFakeDragClock clock;
+  list.GetDropTarget().SetClock(&clock);
+  CEmptyDataObject data;
+  auto screen = [&](POINT client) {
+    ::ClientToScreen(list.m_hWnd, &client);
+    return POINTL{client.x, client.y};
+  };
+  RECT entry = {};
+  ListView_GetItemRect(list.m_hWnd, 1, &entry, LVIR_LABEL);
+  DWORD effect = kAllEffects;
+  EXPECT_EQ(S_OK, list.GetDropTarget().DragEnter(&data, MK_LBUTTON | MK_SHIFT,
+                                                 screen({entry.left + 2, (entry.top + entry.bottom) / 2}), &effect));
+  EXPECT_EQ(static_cast<DWORD>(DROPEFFECT_MOVE), effect);
+  EXPECT_NE(0u, ListView_GetItemState(list.m_hWnd, 1, LVIS_DROPHILITED));
+
+  RECT client;
+  ::GetClientRect(list.m_hWnd, &client);
+  effect = kAllEffects;
+  list.GetDropTarget().DragOver(MK_LBUTTON | MK_SHIFT, screen({client.right / 2, client.bottom - 2}), &effect);
+  EXPECT_EQ(static_cast<DWORD>(DROPEFFECT_MOVE | DROPEFFECT_SCROLL), effect);
+  EXPECT_EQ(0u, ListView_GetItemState(list.m_hWnd, 1, LVIS_DROPHILITED));
+  list.GetDropTarget().DragLeave();
+
+  list.GetDropTarget().SetClock(nullptr);
+  list.DestroyWindow();
+  EXPECT_FALSE(list.GetDropTarget().IsRegistered()) << "revoked with the window";
+  EXPECT_EQ(0, CTestListItem::s_live);
+}
+
 // OLE is initialised per thread; a thread without it cannot have the view.
 TEST(CoolListDropRegistrationTest, WithoutOleTheViewIsNotCreated) {
   bool created = true;
