@@ -19,6 +19,7 @@
 #include "operations/recover_job.h"
 #include "output/damaged_name.h"
 #include "output/output_path.h"
+#include "output/staged_output.h"
 #include "platform/critical_section.h"
 #include "platform/message_target.h"
 #include "platform/output_fs.h"
@@ -32,6 +33,23 @@ namespace {
 
 bool StopRequested(const CRecoverJob* job) {
   return job != nullptr && job->m_pStop != nullptr && job->m_pStop->load();
+}
+
+// For an engine that could not set the times on its own handle. Times that
+// cannot be set do not undo the recovery.
+void SetTimesByPath(const std::string& path, bool withStreams, const FILETIME* creation,
+                    const FILETIME* modification) {
+  std::vector<std::string> written{path};
+  if (withStreams) {
+    const std::vector<std::string> streams = platform::StreamFilesOf(path.c_str());
+    written.insert(written.end(), streams.begin(), streams.end());
+  }
+  for (const std::string& each : written) {
+    const platform::OutputFile file = platform::OpenExistingForWrite(each.c_str());
+    if (file == platform::kNoFile) continue;
+    platform::SetOutputFileTimes(file, creation, modification);
+    platform::CloseOutput(file);
+  }
 }
 
 void ShowCannotRecover(const std::string& name) {
@@ -76,10 +94,19 @@ bool CFileEntry::RecoverFile(const char* folderPath, CDiskVolume* volume, bool r
   }
 
   const std::string outputPath = std::string(folderPath) + outputName;
+  CUserPrompt& prompt = UserPrompt();
+  std::string finalPath = outputPath;
   const bool existed = platform::GetAttributes(outputPath.c_str()) != platform::kInvalidFileAttributes;
   if (existed) {
-    const std::string question = FormatResString(IDS_FILE_EXISTS, outputPath.c_str());
-    if (UserPrompt().ShowMessage(question.c_str(), nullptr, MB_YESNO) != IDYES) return true;
+    const ExistingFileAnswer answer = prompt.AskExistingFile(outputPath.c_str());
+    if (answer == ExistingFileAnswer::kSkip) {
+      prompt.FileSettled(outputPath.c_str(), outputPath.c_str(), FileOutcome::kSkipped, 0);
+      return true;
+    }
+    if (answer == ExistingFileAnswer::kNumbered && !FirstFreeNumberedPath(outputPath, &finalPath)) {
+      prompt.FileSettled(outputPath.c_str(), "", FileOutcome::kFailed, 0);
+      return false;
+    }
   }
 
   if (StopRequested(job)) {
@@ -89,36 +116,56 @@ bool CFileEntry::RecoverFile(const char* folderPath, CDiskVolume* volume, bool r
   if (job != nullptr && job->m_pFrame != nullptr)
     job->m_pFrame->Send(UM_RECOVER_STATUS, reinterpret_cast<WPARAM>(outputName.c_str()), 0);
 
-  // Natively streams are files of their own; those already there are not ours to remove.
-  const std::vector<std::string> streamsBefore =
-      recoverStreams && !existed ? platform::StreamFilesOf(outputPath.c_str()) : std::vector<std::string>();
+  // The engine sets the times on its own handle once the copy is complete.
+  CRecoverJob localJob;
+  CRecoverJob* const engineJob = job != nullptr ? job : &localJob;
+  engineJob->m_pOutputCreation = &m_creationTime;
+  engineJob->m_pOutputModification = &m_modificationTime;
+  engineJob->m_outputTimesSet = false;
+  CStagedOutput staged(finalPath);
+  prompt.FileStarting(finalPath.c_str(), m_size);
+  platform::ResetOutputError();
   const bool result = volume->Recover(static_cast<uint32_t>(m_reference), static_cast<uint32_t>(m_reference >> 32),
                                       static_cast<uint32_t>(m_size), static_cast<uint32_t>(m_size >> 32),
-                                      outputPath.c_str(), recoverStreams, job);
-  if (result) {
-    // Times that cannot be set do not undo the recovery.
-    std::vector<std::string> written{outputPath};
-    if (recoverStreams) {
-      const std::vector<std::string> streams = platform::StreamFilesOf(outputPath.c_str());
-      written.insert(written.end(), streams.begin(), streams.end());
-    }
-    for (const std::string& path : written) {
-      const platform::OutputFile file = platform::OpenExistingForWrite(path.c_str());
-      if (file == platform::kNoFile) continue;
-      platform::SetOutputFileTimes(file, &m_creationTime, &m_modificationTime);
-      platform::CloseOutput(file);
-    }
-  } else if (recoverStreams && platform::GetAttributes(outputPath.c_str()) == platform::kInvalidFileAttributes) {
-    // The engine took its output back (a stream failed). On Windows the file's
-    // streams went with it; natively they are files of their own, and those
-    // this copy made go too. A failed copy otherwise keeps what it wrote: the
-    // bytes before a bad cluster are often what the user came for, and the
-    // failure has been reported.
-    for (const std::string& stream : platform::StreamFilesOf(outputPath.c_str()))
-      if (std::find(streamsBefore.begin(), streamsBefore.end(), stream) == streamsBefore.end())
-        platform::DeleteOutputFile(stream.c_str());
+                                      staged.Path().c_str(), recoverStreams, engineJob);
+  const DWORD outputError = platform::LastOutputError();
+  engineJob->m_pOutputCreation = nullptr;
+  engineJob->m_pOutputModification = nullptr;
+
+  // A stopped copy may have ended anywhere: none of it is kept, and a later
+  // run writes the file whole.
+  if (StopRequested(job)) {
+    staged.Discard(recoverStreams);
+    if (cancel != nullptr) *cancel = true;
+    prompt.FileSettled(outputPath.c_str(), "", FileOutcome::kInterrupted, 0);
+    return true;
   }
-  return result;
+  if (result) {
+    if (!engineJob->m_outputTimesSet) SetTimesByPath(staged.Path(), recoverStreams, &m_creationTime, &m_modificationTime);
+    if (!staged.Commit(finalPath, recoverStreams)) {
+      const DWORD renameError = platform::LastOutputError();
+      staged.Discard(recoverStreams);
+      prompt.FileSettled(outputPath.c_str(), "", FileOutcome::kFailed, renameError);
+      return false;
+    }
+    // Windows gives a file that takes the name of one just replaced that
+    // file's creation time (name tunnelling): the times are set once more.
+    if (existed && finalPath == outputPath && platform::kNameTunnelling)
+      SetTimesByPath(finalPath, false, &m_creationTime, &m_modificationTime);
+    prompt.FileSettled(outputPath.c_str(), finalPath.c_str(), FileOutcome::kRecovered, 0);
+    return true;
+  }
+  // The volume failed part way (a bad cluster): the bytes before it are often
+  // what the user came for, so they are kept under the final name. A failed
+  // output (a full disk), or an engine that took its output back, keeps nothing.
+  if (outputError == 0 && platform::GetAttributes(staged.Path().c_str()) != platform::kInvalidFileAttributes &&
+      staged.Commit(finalPath, recoverStreams)) {
+    prompt.FileSettled(outputPath.c_str(), finalPath.c_str(), FileOutcome::kIncomplete, 0);
+    return false;
+  }
+  staged.Discard(recoverStreams);
+  prompt.FileSettled(outputPath.c_str(), "", FileOutcome::kFailed, outputError);
+  return false;
 }
 
 bool CFolderEntry::RecoverFileById(uint32_t id, const char* name, const char* folderPath, CDiskVolume* volume,

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 
 #ifndef _WIN32
 #include <iconv.h>
@@ -103,6 +104,16 @@ bool ApplyCommonOptions(const ParsedArguments& parsed, FsType* forcedFs, std::st
     const char* const argv[] = {"restavo-cli", "debug"};
     ApplyDebugArguments(g_debugLog, 2, argv);
   }
+  return true;
+}
+
+bool ParseCatalogueId(const std::string& text, uint32_t* id) {
+  if (text.empty() || text.size() > 10) return false;
+  for (char c : text)
+    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+  const unsigned long long value = std::strtoull(text.c_str(), nullptr, 10);
+  if (value > 0xFFFFFFFFull) return false;
+  *id = static_cast<uint32_t>(value);
   return true;
 }
 

@@ -3,6 +3,7 @@
 // work, and the options every command takes are handled here.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
@@ -31,6 +32,9 @@ bool ParseArguments(const Arguments& args, std::set<std::string> switches, std::
 // (the code page of 8.3 names, natively) and "--debug" (the debug log). False
 // with `error` set on a bad value. Applies --codepage and --debug at once.
 bool ApplyCommonOptions(const ParsedArguments& parsed, FsType* forcedFs, std::string* error);
+
+// A catalogue identifier as the id column of list prints it (decimal, 32 bits).
+bool ParseCatalogueId(const std::string& text, uint32_t* id);
 
 // The help text lines about the common options.
 extern const char kCommonOptionsHelp[];

@@ -3,15 +3,25 @@
 #include <sys/stat.h>
 #endif
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "cli/catalogue_session.h"
 #include "cli/catalogue_walk.h"
 #include "cli/cli_arguments.h"
+#include "cli/cli_language.h"
+#include "cli/interrupt_scope.h"
 #include "cli/recover_volume_guard.h"
 #include "cli/scan_progress.h"
 #include "operations/recover_job.h"
+#include "output/staged_output.h"
+#include "platform/output_fs.h"
 #include "platform/text_codec.h"
 
 namespace restavo {
@@ -32,7 +42,43 @@ const char kExtractHelp[] =
     "                     Linux \":\" is an ordinary character, so each stream becomes a\n"
     "                     separate file beside OUTFILE.\n"
     "  --force            write even when OUTFILE lies on the volume being read\n"
-    "OUTFILE may not be a disk (a block device).\n";
+    "OUTFILE may not be a disk (a block device). OUTFILE \"-\" writes the file to standard\n"
+    "output. OUTFILE gets its name only when complete: an interrupted extract (exit\n"
+    "status 130) or a failed one leaves nothing under it.\n";
+
+// Copies `path` to standard output; false when a read or a write failed.
+bool CopyToStdout(const std::string& path) {
+  std::FILE* in = std::fopen(path.c_str(), "rb");
+  if (in == nullptr) return false;
+#ifdef _WIN32
+  _setmode(_fileno(stdout), _O_BINARY);
+#endif
+  std::vector<char> buffer(1 << 16);
+  bool ok = true;
+  for (;;) {
+    const size_t got = std::fread(buffer.data(), 1, buffer.size(), in);
+    if (got == 0) break;
+    if (std::fwrite(buffer.data(), 1, got, stdout) != got) {
+      ok = false;
+      break;
+    }
+  }
+  if (std::ferror(in)) ok = false;
+  std::fclose(in);
+  return std::fflush(stdout) == 0 && ok;
+}
+
+// A folder for the copy that goes to standard output.
+std::string TemporaryFolder() {
+#ifdef _WIN32
+  char folder[MAX_PATH + 1] = {};
+  const DWORD length = GetTempPathA(sizeof(folder), folder);
+  return length > 0 && length < sizeof(folder) ? std::string(folder) : std::string(".\\");
+#else
+  const char* folder = std::getenv("TMPDIR");
+  return std::string(folder != nullptr && folder[0] != '\0' ? folder : "/tmp") + "/";
+#endif
+}
 
 // The folder OUTFILE goes into, for the same-volume check.
 std::string FolderOf(const std::string& path) {
@@ -51,15 +97,6 @@ bool IsDisk(const std::string& path) {
 #endif
 }
 
-bool ParseId(const std::string& text, uint32_t* id) {
-  if (text.empty() || text.size() > 10) return false;
-  char* end = nullptr;
-  const unsigned long long value = std::strtoull(text.c_str(), &end, 10);
-  if (*end != '\0' || text[0] == '-' || text[0] == '+' || value > 0xFFFFFFFFull) return false;
-  *id = static_cast<uint32_t>(value);
-  return true;
-}
-
 }  // namespace
 
 int RunExtract(const Arguments& args) {
@@ -76,14 +113,15 @@ int RunExtract(const Arguments& args) {
   if (parsed.operands.size() != 3) return UsageError("extract takes SOURCE ID OUTFILE (try extract --help)");
   const std::string& source = parsed.operands[0];
   uint32_t id = 0;
-  if (!ParseId(parsed.operands[1], &id)) return UsageError("'" + parsed.operands[1] + "' is not a catalogue id");
+  if (!ParseCatalogueId(parsed.operands[1], &id)) return UsageError("'" + parsed.operands[1] + "' is not a catalogue id");
   const std::string output = parsed.operands[2];
-  if (IsSameFile(output, source)) return UsageError("OUTFILE is the source itself; the source is never written");
-  if (IsDisk(output)) return UsageError("OUTFILE " + output + " is a disk; extract writes files only");
+  const bool toStdout = output == "-";
+  if (!toStdout && IsSameFile(output, source)) return UsageError("OUTFILE is the source itself; the source is never written");
+  if (!toStdout && IsDisk(output)) return UsageError("OUTFILE " + output + " is a disk; extract writes files only");
 
   CCatalogueSession session;
   if (!session.Open(source, forced, &error)) return UsageError(error);
-  if (!parsed.Has("--force") && OutputLiesOnSource(source, FolderOf(output)))
+  if (!toStdout && !parsed.Has("--force") && OutputLiesOnSource(source, FolderOf(output)))
     return UsageError("OUTFILE " + output + " lies on " + source +
                       ", the volume being read: writing there can overwrite the deleted data being recovered. "
                       "Choose another volume, or give --force to write there anyway");
@@ -94,24 +132,73 @@ int RunExtract(const Arguments& args) {
     return UsageError("no file with id " + parsed.operands[1] + " in " + source);
   }
 
-  StopFlag stop(false);
+  CInterruptScope interruptScope;
   CScanProgressBar progress("extracting");
   CRecoverJob job;
-  job.m_pStop = &stop;
+  job.m_pStop = &InterruptFlag();
   job.m_pProgress = &progress;
   job.m_sourceFsType = session.FileSystem();
   job.m_sourceDrive = session.DriveLetter();
   job.m_recoverStreams = parsed.Has("--streams");
   const CFileEntry& file = *match.file;
-  const std::string outputPath = platform::Utf8ToCatalogue(output);
+  const std::string outputPath = toStdout ? TemporaryFolder() + "extract" : platform::Utf8ToCatalogue(output);
+  CStagedOutput staged(outputPath);
+  const bool streams = job.m_recoverStreams && !toStdout;
+  platform::ResetOutputError();
   const bool written = session.Volume()->Recover(
       static_cast<uint32_t>(file.m_reference), static_cast<uint32_t>(file.m_reference >> 32),
-      static_cast<uint32_t>(file.m_size), static_cast<uint32_t>(file.m_size >> 32), outputPath.c_str(),
-      job.m_recoverStreams, &job);
+      static_cast<uint32_t>(file.m_size), static_cast<uint32_t>(file.m_size >> 32), staged.Path().c_str(),
+      streams, &job);
+  const DWORD outputError = platform::LastOutputError();
   progress.Finish();
+  const std::string shown = toStdout ? std::string("standard output") : output;
+  if (InterruptFlag().load()) {
+    staged.Discard(streams);
+    std::fprintf(stderr, "restavo-cli: %s\n",
+                 SayFormatted("interrupted; nothing was written to %s", "已中断；未写入 %s", shown.c_str()).c_str());
+    return kInterruptedExitStatus;
+  }
+  // Cut short by the volume (a bad cluster): what was read is kept and said to be incomplete.
+  if (!written && outputError == 0 && !toStdout &&
+      platform::GetAttributes(staged.Path().c_str()) != platform::kInvalidFileAttributes &&
+      staged.Commit(outputPath, streams)) {
+    std::fprintf(stderr, "restavo-cli: %s\n",
+                 SayFormatted("%s is incomplete: the volume could not be read to its end; what was read is kept",
+                              "%s 不完整：无法读到卷上该文件的结尾；已保留读出的部分", output.c_str())
+                     .c_str());
+    return 1;
+  }
   if (!written) {
-    std::fprintf(stderr, "restavo-cli: the engine could not recover id %u to %s\n", static_cast<unsigned>(id),
-                 output.c_str());
+    staged.Discard(streams);
+    if (outputError != 0)
+      std::fprintf(stderr, "restavo-cli: %s\n",
+                   SayFormatted("cannot write %s: %s", "无法写入 %s：%s", shown.c_str(),
+                                platform::CatalogueToUtf8(platform::SystemErrorText(outputError)).c_str())
+                       .c_str());
+    else
+      std::fprintf(stderr, "restavo-cli: %s\n",
+                   SayFormatted("id %u could not be recovered from %s", "id %u：无法从 %s 恢复",
+                                static_cast<unsigned>(id), source.c_str())
+                       .c_str());
+    return 1;
+  }
+  if (toStdout) {
+    const bool copied = CopyToStdout(staged.Path());
+    staged.Discard(false);
+    if (!copied) {
+      std::fprintf(stderr, "restavo-cli: %s\n",
+                   Say("cannot write to standard output", "无法写入标准输出"));
+      return 1;
+    }
+    return 0;
+  }
+  if (!staged.Commit(outputPath, streams)) {
+    const DWORD renameError = platform::LastOutputError();
+    staged.Discard(streams);
+    std::fprintf(stderr, "restavo-cli: %s\n",
+                 SayFormatted("cannot write %s: %s", "无法写入 %s：%s", output.c_str(),
+                              platform::CatalogueToUtf8(platform::SystemErrorText(renameError)).c_str())
+                     .c_str());
     return 1;
   }
   return 0;

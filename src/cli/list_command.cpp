@@ -2,11 +2,15 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "cli/catalogue_session.h"
 #include "cli/catalogue_walk.h"
 #include "cli/cli_arguments.h"
 #include "cli/list_format.h"
+#include "cli/listed_text.h"
+#include "cli/volume_size_check.h"
+#include "platform/text_codec.h"
 
 namespace restavo {
 namespace cli {
@@ -14,7 +18,7 @@ namespace cli {
 namespace {
 
 const char kListHelp[] =
-    "Usage: restavo-cli list [OPTIONS] SOURCE\n"
+    "Usage: restavo-cli list [OPTIONS] SOURCE [FOLDER]\n"
     "\n"
     "Scans SOURCE and prints every existing and deleted folder and file the file system\n"
     "still describes, as tab-separated values with the header\n"
@@ -22,10 +26,45 @@ const char kListHelp[] =
     "kind is d (folder) or f (file); id is the catalogue identifier that extract takes;\n"
     "times are UTC; path joins the folder tree's texts with \"/\" (the FAT root is \".\").\n"
     "A control character in a name is written as \\xHH and a backslash as \\\\, so that\n"
-    "every entry stays on one line; recover takes paths in this form.\n"
+    "every entry stays on one line, and so is every byte that is not UTF-8 (an 8.3\n"
+    "name the code page cannot decode); recover takes paths in this form.\n"
+    "With FOLDER (a path as listed; the leading \"./\" may be left out), only that\n"
+    "folder: its line, its files and its subfolders' lines.\n"
+    "A boot sector that claims more sectors than SOURCE holds is listed as far as it\n"
+    "can be read, with a warning, and exit status 1.\n"
     "\n"
     "Options:\n"
     "  --deleted-only     only deleted entries and the folders on the way to them\n";
+
+// Warns (on stderr) when the boot sector claims more than the source holds.
+bool ClaimsMoreThanSourceHolds(CCatalogueSession& session, const std::string& source) {
+  CDiskVolume* volume = session.Volume();
+  const uint64_t available = SourceBytes(source);
+  if (volume == nullptr || available == 0) return false;
+  std::vector<uint8_t> sector(volume->BytesPerSector() < 512 ? 512 : volume->BytesPerSector());
+  uint32_t error = 0;
+  if (volume->ReadSectors(0, sector.data(), &error, 1) != 1) return false;
+  const uint64_t claimed = ClaimedVolumeBytes(sector.data());
+  if (claimed <= available) return false;
+  std::fprintf(stderr,
+               "restavo-cli: warning: the boot sector of %s claims %llu bytes, but it holds %llu: the "
+               "listing holds only what can be read\n",
+               source.c_str(), static_cast<unsigned long long>(claimed), static_cast<unsigned long long>(available));
+  return true;
+}
+
+// A folder as listed, with or without its leading "./".
+const FolderItemPath* FindListedFolder(const std::vector<FolderItemPath>& items, const std::string& given) {
+#ifdef _WIN32
+  std::string path = platform::Utf8ToCatalogue(UnescapeListed(platform::CatalogueToUtf8(given)));
+#else
+  std::string path = platform::Utf8ToCatalogue(UnescapeListed(given));
+#endif
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  if (const FolderItemPath* found = FindFolderItem(items, path)) return found;
+  if (path.empty() || path.compare(0, 2, "./") == 0) return nullptr;
+  return FindFolderItem(items, path[0] == '/' ? "." + path : "./" + path);
+}
 
 }  // namespace
 
@@ -40,7 +79,8 @@ int RunList(const Arguments& args) {
   }
   FsType forced = kFsNone;
   if (!ApplyCommonOptions(parsed, &forced, &error)) return UsageError(error);
-  if (parsed.operands.size() != 1) return UsageError("list takes one SOURCE (try list --help)");
+  if (parsed.operands.empty() || parsed.operands.size() > 2)
+    return UsageError("list takes SOURCE and at most one FOLDER (try list --help)");
 
   // The catalogue of a big volume is 100,000s of small records, and the
   // process ends once they are printed: freeing them one by one would take
@@ -50,8 +90,17 @@ int RunList(const Arguments& args) {
   leftToExit = new CCatalogueSession;
   CCatalogueSession& session = *leftToExit;
   if (!session.Open(parsed.operands[0], forced, &error)) return UsageError(error);
+  const bool truncated = ClaimsMoreThanSourceHolds(session, parsed.operands[0]);
   const uint32_t result = session.Scan();
-  WriteListing(CollectFolderItems(session.Tree(), session.Folders()), parsed.Has("--deleted-only"), stdout);
+  const std::vector<FolderItemPath> items = CollectFolderItems(session.Tree(), session.Folders());
+  size_t onlyFolder = kNoParent;
+  if (parsed.operands.size() == 2) {
+    const FolderItemPath* folder = FindListedFolder(items, parsed.operands[1]);
+    if (folder == nullptr)
+      return UsageError(parsed.operands[1] + ": no such folder in the catalogue of " + parsed.operands[0]);
+    onlyFolder = static_cast<size_t>(folder - items.data());
+  }
+  WriteListing(items, parsed.Has("--deleted-only"), stdout, onlyFolder);
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
     std::fprintf(stderr, "restavo-cli: cannot write the listing: %s\n", std::strerror(errno));
     return 1;
@@ -61,7 +110,7 @@ int RunList(const Arguments& args) {
                  static_cast<unsigned>(result));
     return 1;
   }
-  return 0;
+  return truncated ? 1 : 0;
 }
 
 }  // namespace cli

@@ -196,7 +196,7 @@ std::string FormatFileTime(const FILETIME& time) {
   return std::string(text, formatter.Format(time, text));
 }
 
-void WriteListing(const std::vector<FolderItemPath>& items, bool deletedOnly, std::FILE* out) {
+void WriteListing(const std::vector<FolderItemPath>& items, bool deletedOnly, std::FILE* out, size_t onlyFolder) {
   // With the filter, a folder line is kept when the folder is deleted, holds a
   // deleted file, or lies on the way to a kept line below it.
   std::vector<bool> keep(items.size(), !deletedOnly);
@@ -207,13 +207,18 @@ void WriteListing(const std::vector<FolderItemPath>& items, bool deletedOnly, st
       if (keep[i] && items[i].parent != kNoParent) keep[items[i].parent] = true;
     }
   }
+  // One folder: its line, its files and the lines of its subfolders.
+  const auto shown = [onlyFolder, &items](size_t i) {
+    return onlyFolder == kNoParent || i == onlyFolder || items[i].parent == onlyFolder;
+  };
+  const auto filesShown = [onlyFolder](size_t i) { return onlyFolder == kNoParent || i == onlyFolder; };
 
   CListingWriter writer(out);
   writer.Header();
   CItemPaths paths(items);
   std::string path;
   for (size_t i = 0; i < items.size(); ++i) {
-    if (!keep[i]) continue;
+    if (!keep[i] || !shown(i)) continue;
     const FolderItemPath& entry = items[i];
     const std::string& cataloguePath = paths.PathOf(i);
     if (IsAscii(cataloguePath))
@@ -231,6 +236,7 @@ void WriteListing(const std::vector<FolderItemPath>& items, bool deletedOnly, st
     writer.Fields('d', entry.id, entry.folder->m_deleted, nullptr, entry.folder);
     writer.Raw().Append(path);
     writer.Raw().Append('\n');
+    if (!filesShown(i)) continue;
     for (const CFileEntry& file : entry.folder->m_files) {
       if (deletedOnly && !file.m_deleted) continue;
       writer.Fields('f', file.m_id, file.m_deleted, &file.m_size, &file);

@@ -41,8 +41,11 @@ class CFileTimeFormatter {
 std::string FormatFileTime(const FILETIME& time);
 
 // Writes the listing of `items` to `out`. With `deletedOnly`, only deleted
-// folders and files and the folder lines on the way to them.
-void WriteListing(const std::vector<FolderItemPath>& items, bool deletedOnly, std::FILE* out);
+// folders and files and the folder lines on the way to them. With
+// `onlyFolder` (an index of `items`), only that folder: its line, its files
+// and its subfolders' lines.
+void WriteListing(const std::vector<FolderItemPath>& items, bool deletedOnly, std::FILE* out,
+                  size_t onlyFolder = kNoParent);
 
 }  // namespace cli
 }  // namespace restavo

@@ -21,42 +21,103 @@ int HexValue(char c) {
   return -1;
 }
 
+// The length of the well-formed UTF-8 sequence at text[at] (a byte of 0x80
+// or above), 0 when there is none: an 8.3 name whose bytes the code page
+// could not decode stands in the catalogue as those bytes.
+size_t Utf8SequenceAt(const std::string& text, size_t at) {
+  const auto byte = [&text](size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(at);
+  size_t length;
+  unsigned char low = 0x80, high = 0xBF;  // the second byte's range
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;  // no surrogates
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (at + length > text.size()) return 0;
+  if (byte(at + 1) < low || byte(at + 1) > high) return 0;
+  for (size_t i = 2; i < length; ++i)
+    if (byte(at + i) < 0x80 || byte(at + i) > 0xBF) return 0;
+  return length;
+}
+
+bool IsWellFormedUtf8(const std::string& text) {
+  for (size_t at = 0; at < text.size();) {
+    if (static_cast<unsigned char>(text[at]) < 0x80) {
+      ++at;
+      continue;
+    }
+    const size_t length = Utf8SequenceAt(text, at);
+    if (length == 0) return false;
+    at += length;
+  }
+  return true;
+}
+
+// `text` with the bytes `escaped` accepts, and those of no UTF-8 sequence,
+// written as \xHH (a backslash as two when `doubleBackslash`).
+template <typename Accept>
+std::string EscapeWhere(const std::string& text, Accept escaped, bool doubleBackslash) {
+  std::string out;
+  out.reserve(text.size() + 8);
+  for (size_t at = 0; at < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    if (byte >= 0x80) {
+      const size_t length = Utf8SequenceAt(text, at);
+      if (length == 0) {
+        AppendHexEscape(byte, &out);
+        ++at;
+      } else {
+        out.append(text, at, length);
+        at += length;
+      }
+      continue;
+    }
+    if (byte == '\\' && doubleBackslash)
+      out += "\\\\";
+    else if (escaped(byte))
+      AppendHexEscape(byte, &out);
+    else
+      out += text[at];
+    ++at;
+  }
+  return out;
+}
+
 }  // namespace
 
 bool NeedsListingEscape(const std::string& text) {
   bool any = false;  // no early exit: the loop vectorizes, and names are short
-  for (const char c : text) any |= Escaped(static_cast<unsigned char>(c));
-  return any;
+  bool high = false;
+  for (const char c : text) {
+    any |= Escaped(static_cast<unsigned char>(c));
+    high |= static_cast<unsigned char>(c) >= 0x80;
+  }
+  return any || (high && !IsWellFormedUtf8(text));
 }
 
 std::string EscapeForListing(const std::string& text) {
-  std::string out;
-  out.reserve(text.size() + 8);
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte == '\\')
-      out += "\\\\";
-    else if (Escaped(byte))
-      AppendHexEscape(byte, &out);
-    else
-      out += c;
-  }
-  return out;
+  return EscapeWhere(text, [](unsigned char byte) { return Escaped(byte); }, true);
 }
 
 std::string ForTerminal(const std::string& text) {
   const auto kept = [](unsigned char byte) { return byte == '\n' || byte == '\\' || !Escaped(byte); };
   bool plain = true;  // the usual case: no copy
-  for (const char c : text) plain = plain && kept(static_cast<unsigned char>(c));
-  if (plain) return text;
-  std::string out;
+  bool high = false;
   for (const char c : text) {
-    if (kept(static_cast<unsigned char>(c)))
-      out += c;
-    else
-      AppendHexEscape(static_cast<unsigned char>(c), &out);
+    plain = plain && kept(static_cast<unsigned char>(c));
+    high |= static_cast<unsigned char>(c) >= 0x80;
   }
-  return out;
+  if (plain && (!high || IsWellFormedUtf8(text))) return text;
+  return EscapeWhere(text, [&kept](unsigned char byte) { return !kept(byte); }, false);
 }
 
 std::string UnescapeListed(const std::string& listed) {

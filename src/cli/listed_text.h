@@ -2,8 +2,10 @@
 // volume can put a tab or a line break in one, which would split the line or
 // forge another. The listing writes such bytes escaped, and recover takes
 // paths in the same form: a control character (below 0x20, and 0x7F) becomes
-// \xHH with two hex digits, and a backslash becomes two backslashes.
-// Everything else, UTF-8 included, stands as it is.
+// \xHH with two hex digits, and a backslash becomes two backslashes. So does
+// every byte that is not part of a well-formed UTF-8 sequence (an 8.3 name
+// whose bytes the code page cannot decode is kept as those bytes), so the
+// listing is always UTF-8. Everything else stands as it is.
 #pragma once
 
 #include <string>

@@ -9,6 +9,8 @@
 
 namespace {
 
+const char kVersion[] = "restavo-cli 2.5\n";
+
 const char kUsage[] =
     "Usage: restavo-cli COMMAND [OPTIONS] SOURCE ...\n"
     "\n"
@@ -17,19 +19,25 @@ const char kUsage[] =
     "The source is only ever read.\n"
     "\n"
     "Commands:\n"
-    "  list [--deleted-only] SOURCE          print the catalogue as tab-separated values\n"
-    "  extract SOURCE ID OUTFILE [--streams] write one catalogued file exactly as the engine reads it\n"
+    "  list [--deleted-only] SOURCE [FOLDER] print the catalogue as tab-separated values\n"
+    "  extract SOURCE ID OUTFILE|- [--streams]\n"
+    "                                        write one catalogued file exactly as the engine reads it\n"
     "  recover [OPTIONS] SOURCE PATH...      recover files and folders into an output folder\n"
+    "  recover [OPTIONS] --all|--id ID,... SOURCE\n"
     "\n"
     "Every command takes --fs fat|ntfs (skip detection), --codepage CP (8.3 names) and\n"
     "--debug (trace recoveries to _log.txt). Run 'restavo-cli COMMAND --help' for more.\n"
     "Exit status: 0 success, 1 something could not be read or recovered, 2 bad arguments\n"
-    "or an unusable source.\n";
+    "or an unusable source, 130 interrupted. --version prints the version.\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace restavo::cli;
+  if (argc >= 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::fputs(kVersion, stdout);
+    return 0;
+  }
   if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
     std::fputs(kUsage, argc < 2 ? stderr : stdout);
     return argc < 2 ? 2 : 0;

@@ -2,7 +2,6 @@
 // line. Each PATH, written as `list` prints it, is recovered the way the GUI
 // recovers a row of the file list (a file, deleted or not) or a folder of the
 // tree (its deleted files and, recursively, its subfolders).
-#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -10,7 +9,9 @@
 #include "catalogue/folder_entry.h"
 #include "cli/catalogue_session.h"
 #include "cli/catalogue_walk.h"
+#include "cli/cli_language.h"
 #include "cli/cli_arguments.h"
+#include "cli/interrupt_scope.h"
 #include "cli/listed_text.h"
 #include "operations/recover_folder.h"
 #include "cli/recover_progress.h"
@@ -42,7 +43,14 @@ const char kRecoverHelp[] =
     "  --structure        put each item below its folder path from the root (the GUI's\n"
     "                     \"save directory structure\")\n"
     "  --streams          also write NTFS alternate data streams\n"
-    "  --overwrite        replace files that already exist (default: keep them)\n"
+    "  --existing MODE    output files that already exist: number (default: write under\n"
+    "                     the first free name \"NAME (2).EXT\"), skip (keep them) or\n"
+    "                     overwrite\n"
+    "  --overwrite        the same as --existing overwrite\n"
+    "  --all              every deleted file of the catalogue, the files of placeholder\n"
+    "                     folders (whose parent is gone) included; no PATH is needed\n"
+    "  --id ID[,ID...]    the files with these catalogue ids (the id column of list)\n"
+    "  --verbose          show the engines' read diagnostics in full\n"
     "  --damaged MODE     names with lost characters (\"?\"): rename (default: every \"?\"\n"
     "                     becomes \"_\"), skip (leave such items out) or skip-all (stop at\n"
     "                     the first one)\n"
@@ -53,32 +61,14 @@ const char kRecoverHelp[] =
     "time; on Windows the creation time as well (Linux file systems do not let a program\n"
     "set a creation time). The stream \"file:stream\" is written, natively, as a separate\n"
     "file of that name beside \"file\"; on Windows as the file's own stream.\n"
-    "Messages go to stderr with the texts the GUI shows. Files kept because they exist,\n"
-    "and damaged names left out by --damaged, count as done.\n"
-    "Exit status: 0 everything asked for was done, 1 something could not be recovered\n"
-    "(or the run was interrupted), 2 bad arguments or an unusable source.\n"
+    "Each file is written under a temporary name in its folder and takes its own name\n"
+    "only when complete, so an interrupted run leaves no partial file behind (a file cut\n"
+    "short by an unreadable part of the volume keeps what was read and is reported).\n"
+    "Messages go to stderr (in Chinese when LANG or LC_MESSAGES starts with zh), and a\n"
+    "last line sums up: \"12 recovered, 1 failed, 2 written under numbered names, 0 skipped\".\n"
+    "Exit status: 0 everything asked for was done, 1 something could not be recovered,\n"
+    "2 bad arguments or an unusable source, 130 interrupted (Ctrl-C).\n"
     "\n";
-
-StopFlag g_stop(false);
-
-// The first interrupt asks the run to stop; a second one (a read hanging on a
-// failing disk never reaches the next look at the flag) ends the program.
-extern "C" void OnInterrupt(int) {
-  g_stop.store(true);
-  std::signal(SIGINT, SIG_DFL);
-}
-
-// An interrupt stops the run between clusters, as the GUI's stop command does.
-class CInterruptScope {
- public:
-  CInterruptScope() { m_previous = std::signal(SIGINT, OnInterrupt); }
-  ~CInterruptScope() { std::signal(SIGINT, m_previous); }
-  CInterruptScope(const CInterruptScope&) = delete;
-  CInterruptScope& operator=(const CInterruptScope&) = delete;
-
- private:
-  void (*m_previous)(int);
-};
 
 class CPromptScope {
  public:
@@ -116,6 +106,49 @@ struct Target {
   const CFileEntry* file = nullptr;     // null for a folder
 };
 
+bool ParseExisting(const ParsedArguments& parsed, ExistingPolicy* policy, std::string* error) {
+  const auto value = parsed.values.find("--existing");
+  *policy = parsed.Has("--overwrite") ? ExistingPolicy::kOverwrite : ExistingPolicy::kNumber;
+  if (value == parsed.values.end()) return true;
+  if (parsed.Has("--overwrite") && value->second != "overwrite") {
+    *error = "--overwrite and --existing " + value->second + " contradict each other";
+    return false;
+  }
+  if (value->second == "number") {
+    *policy = ExistingPolicy::kNumber;
+  } else if (value->second == "skip") {
+    *policy = ExistingPolicy::kSkip;
+  } else if (value->second == "overwrite") {
+    *policy = ExistingPolicy::kOverwrite;
+  } else {
+    *error = "--existing takes number, skip or overwrite";
+    return false;
+  }
+  return true;
+}
+
+// "--id 5,7,9": every id given, in order.
+bool ParseIds(const ParsedArguments& parsed, std::vector<uint32_t>* ids, std::string* error) {
+  const auto given = parsed.values.find("--id");
+  if (given != parsed.values.end()) {
+    const std::string& list = given->second;
+    size_t start = 0;
+    for (;;) {
+      const size_t comma = list.find(',', start);
+      const std::string text = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+      uint32_t id = 0;
+      if (!ParseCatalogueId(text, &id)) {
+        *error = "'" + text + "' is not a catalogue id";
+        return false;
+      }
+      ids->push_back(id);
+      if (comma == std::string::npos) break;
+      start = comma + 1;
+    }
+  }
+  return true;
+}
+
 bool ParseDamaged(const ParsedArguments& parsed, DamagedNamePolicy* policy, std::string* error) {
   const auto value = parsed.values.find("--damaged");
   if (value == parsed.values.end() || value->second == "rename") {
@@ -145,7 +178,22 @@ bool OutputRoot(const ParsedArguments& parsed, std::string* root, std::string* e
     *error = "--out needs a folder";
     return false;
   }
-  if (root->back() != '\\' && root->back() != '/') *root += '\\';
+  if (!EndsInSeparator(*root)) *root += '\\';
+  return true;
+}
+
+// The folder or file at `path` (catalogue text) into *target; false when neither is there.
+bool FindAsListed(const std::vector<FolderItemPath>& items, const std::string& path, Target* target) {
+  if (const FolderItemPath* folder = FindFolderItem(items, path)) {
+    target->folder = folder;
+    return true;
+  }
+  // The folder item the file was found under: an earlier folder may have the
+  // same path (a folder deleted and made again).
+  const FileMatch match = FindFileByPath(items, path);
+  if (match.file == nullptr || match.item == nullptr) return false;
+  target->folder = match.item;
+  target->file = match.file;
   return true;
 }
 
@@ -158,24 +206,58 @@ bool ResolveTargets(const std::vector<std::string>& paths, const std::vector<Fol
     while (path.size() > 1 && path.back() == '/') path.pop_back();
     Target target;
     target.path = given;
-    if (const FolderItemPath* folder = FindFolderItem(items, path)) {
-      target.folder = folder;
-    } else {
-      // The folder item the file was found under: an earlier folder may
-      // have the same path (a folder deleted and made again).
-      const FileMatch match = FindFileByPath(items, path);
-      target.folder = match.item;
-      target.file = match.file;
-      if (target.file == nullptr || target.folder == nullptr) {
-        std::fprintf(stderr, "restavo-cli: %s: no such file or folder in the catalogue of %s\n", given.c_str(),
-                     source.c_str());
-        allFound = false;
-        continue;
-      }
+    // Paths are listed from "."; "dir/a.txt" and "/dir/a.txt" mean "./dir/a.txt"
+    // unless a top-level placeholder folder goes by that path itself.
+    const bool relative = !path.empty() && path != "." && path.compare(0, 2, "./") != 0;
+    const std::string fromRoot = !relative ? path : (path[0] == '/' ? "." + path : "./" + path);
+    if (!FindAsListed(items, path, &target) && !(relative && FindAsListed(items, fromRoot, &target))) {
+      std::fprintf(stderr, "restavo-cli: %s: no such file or folder in the catalogue of %s\n", given.c_str(),
+                   source.c_str());
+      allFound = false;
+      continue;
     }
     targets->push_back(target);
   }
   return allFound;
+}
+
+// Finds each id in the catalogue; false (after saying which) when one is no file there.
+bool ResolveIds(const std::vector<uint32_t>& ids, const std::vector<FolderItemPath>& items, CFolderMap& folders,
+                const std::string& source, std::vector<Target>* targets) {
+  bool allFound = true;
+  for (uint32_t id : ids) {
+    const FileMatch match = FindFileById(folders, id);
+    const FolderItemPath* under = nullptr;
+    for (const FolderItemPath& item : items) {
+      if (match.folder != nullptr && item.folder == match.folder) {
+        under = &item;
+        break;
+      }
+    }
+    if (match.file == nullptr || under == nullptr) {
+      std::fprintf(stderr, "restavo-cli: no file with id %u in the catalogue of %s\n", static_cast<unsigned>(id),
+                   source.c_str());
+      allFound = false;
+      continue;
+    }
+    Target target;
+    target.path = "id " + std::to_string(id);
+    target.folder = under;
+    target.file = match.file;
+    targets->push_back(target);
+  }
+  return allFound;
+}
+
+// Every top-level item: the root and the placeholder folders beside it.
+void AddEveryTopLevelFolder(const std::vector<FolderItemPath>& items, std::vector<Target>* targets) {
+  for (const FolderItemPath& item : items) {
+    if (item.parent != kNoParent) continue;
+    Target target;
+    target.path = *item.text;
+    target.folder = &item;
+    targets->push_back(target);
+  }
 }
 
 }  // namespace
@@ -183,8 +265,8 @@ bool ResolveTargets(const std::vector<std::string>& paths, const std::vector<Fol
 int RunRecover(const Arguments& args) {
   ParsedArguments parsed;
   std::string error;
-  if (!ParseArguments(args, {"--structure", "--streams", "--overwrite", "--force"}, {"--out", "--damaged"},
-                      &parsed, &error))
+  if (!ParseArguments(args, {"--structure", "--streams", "--overwrite", "--force", "--all", "--verbose"},
+                      {"--out", "--damaged", "--existing", "--id"}, &parsed, &error))
     return UsageError(error);
   if (parsed.Has("--help")) {
     std::fputs(kRecoverHelp, stdout);
@@ -195,7 +277,13 @@ int RunRecover(const Arguments& args) {
   if (!ApplyCommonOptions(parsed, &forced, &error)) return UsageError(error);
   DamagedNamePolicy damaged = DamagedNamePolicy::kRename;
   if (!ParseDamaged(parsed, &damaged, &error)) return UsageError(error);
-  if (parsed.operands.size() < 2) return UsageError("recover takes SOURCE and at least one PATH (try recover --help)");
+  ExistingPolicy existing = ExistingPolicy::kNumber;
+  if (!ParseExisting(parsed, &existing, &error)) return UsageError(error);
+  std::vector<uint32_t> ids;
+  if (!ParseIds(parsed, &ids, &error)) return UsageError(error);
+  const bool all = parsed.Has("--all");
+  if (parsed.operands.empty() || (parsed.operands.size() < 2 && ids.empty() && !all))
+    return UsageError("recover takes SOURCE and at least one PATH, --id or --all (try recover --help)");
   std::string outputRoot;
   if (!OutputRoot(parsed, &outputRoot, &error)) return UsageError(error);
   const std::string& source = parsed.operands[0];
@@ -222,18 +310,22 @@ int RunRecover(const Arguments& args) {
   const std::vector<FolderItemPath> items = CollectFolderItems(session.Tree(), session.Folders());
   std::vector<Target> targets;
   const std::vector<std::string> paths(parsed.operands.begin() + 1, parsed.operands.end());
+  if (all) AddEveryTopLevelFolder(items, &targets);
   if (!ResolveTargets(paths, items, source, &targets)) return 2;
+  if (!ResolveIds(ids, items, session.Folders(), source, &targets)) return 2;
 
-  CCliPrompt prompt(parsed.Has("--overwrite"), damaged);
+  CCliPrompt prompt(false, damaged);
+  prompt.SetExistingPolicy(existing);
+  prompt.SetVerbose(parsed.Has("--verbose"));
   CPromptScope promptScope(&prompt);
   CTerminalProgress progress(StderrIsTerminal());
   prompt.SetProgress(&progress);
   CInterruptScope interruptScope;
-  g_stop.store(false);
+  InterruptFlag().store(false);
   std::atomic<bool> running(true);
 
   CRecoverJob job;
-  job.m_pStop = &g_stop;
+  job.m_pStop = &InterruptFlag();
   job.m_pRunning = &running;
   job.m_pProgress = progress.Bar();
   job.m_pFrame = progress.Frame();
@@ -244,7 +336,7 @@ int RunRecover(const Arguments& args) {
   CInMemoryTree& tree = session.Tree();
   bool cancel = false;
   for (const Target& target : targets) {
-    if (cancel || g_stop.load()) break;
+    if (cancel || InterruptFlag().load()) break;
     // --structure: a folder goes below its parent's path, a file below its folder's.
     std::string base = outputRoot;
     if (parsed.Has("--structure")) {
@@ -259,6 +351,7 @@ int RunRecover(const Arguments& args) {
       continue;
     }
     std::copy(base.begin(), base.end(), prepared.begin());
+    prompt.SetOutputFolder(base);
     bool skip = false;
     if (!PrepareOutputPath(prepared.data(), prepared.size(), true, &skip, &cancel)) {
       failed = true;
@@ -280,16 +373,24 @@ int RunRecover(const Arguments& args) {
   progress.Finish();
   running.store(false);
 
-  if (g_stop.load()) {
-    std::fprintf(stderr, "restavo-cli: interrupted; the file being written may be incomplete\n");
-    failed = true;
+  const bool interrupted = InterruptFlag().load();
+  if (interrupted) {
+    std::fprintf(stderr, "%s\n",
+                 Say("restavo-cli: interrupted; the file being written was removed, run again to complete",
+                     "restavo-cli：已中断；正在写入的文件已删除，再次运行即可完成"));
     told = true;
   }
   if (failed && !told && !prompt.SawError()) {
-    // Output folders of 260 bytes or more are refused without a message of their own.
-    std::fprintf(stderr, "restavo-cli: not everything could be recovered: an output folder could not be made "
-                         "(folder paths are limited to 259 bytes)\n");
+    // Output folders beyond the platform's limit are refused without a message of their own.
+    std::fprintf(stderr, "%s\n",
+                 SayFormatted("restavo-cli: not everything could be recovered: an output folder could not be "
+                              "made (folder paths are limited to %u bytes)",
+                              "restavo-cli：未能全部恢复：无法创建输出文件夹（文件夹路径限 %u 字节）",
+                              static_cast<unsigned>(kMaxFolderPath))
+                     .c_str());
   }
+  std::fprintf(stderr, "%s\n", prompt.Summary().c_str());
+  if (interrupted) return kInterruptedExitStatus;
   return failed || prompt.SawError() ? 1 : 0;
 }
 

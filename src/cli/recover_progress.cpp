@@ -9,7 +9,7 @@ namespace restavo {
 namespace cli {
 
 namespace {
-constexpr int kBarWidth = 30;
+constexpr int kBarWidth = 16;  // room for the amount and the name on 80 columns
 constexpr size_t kNameWidth = 40;
 }  // namespace
 
@@ -42,7 +42,33 @@ LRESULT CTerminalProgress::CFrame::Send(UINT message, WPARAM wParam, LPARAM) {
   return 0;
 }
 
-std::string CTerminalProgress::Render(uint64_t position, uint64_t range, const std::string& name, int width) {
+void CTerminalProgress::StartFile(uint64_t bytes) {
+  m_doneBytes += m_fileBytes;
+  m_fileBytes = bytes;
+}
+
+std::string CTerminalProgress::RenderAmount(uint64_t bytes, double seconds) {
+  static const char* const kUnits[] = {"B", "KiB", "MiB", "GiB", "TiB"};
+  const auto scaled = [](double value, char* out, size_t size) {
+    size_t unit = 0;
+    while (value >= 1024.0 && unit + 1 < sizeof(kUnits) / sizeof(kUnits[0])) {
+      value /= 1024.0;
+      ++unit;
+    }
+    if (unit == 0)
+      std::snprintf(out, size, "%.0f %s", value, kUnits[unit]);
+    else
+      std::snprintf(out, size, "%.1f %s", value, kUnits[unit]);
+  };
+  char amount[32], rate[32];
+  scaled(static_cast<double>(bytes), amount, sizeof(amount));
+  if (seconds <= 0.0) return amount;
+  scaled(static_cast<double>(bytes) / seconds, rate, sizeof(rate));
+  return std::string(amount) + "  " + rate + "/s";
+}
+
+std::string CTerminalProgress::Render(uint64_t position, uint64_t range, const std::string& name, int width,
+                                      const std::string& amount) {
   const uint64_t done = range == 0 ? 0 : (position >= range ? 100 : position * 100 / range);
   const int filled = static_cast<int>(done * static_cast<uint64_t>(width) / 100);
   std::string line = "[";
@@ -53,6 +79,7 @@ std::string CTerminalProgress::Render(uint64_t position, uint64_t range, const s
   line += "] ";
   line += percent;
   line += ' ';
+  if (!amount.empty()) line += amount + "  ";
   // Long names keep their end, which tells files apart; a cut never splits a
   // UTF-8 sequence.
   if (name.size() > kNameWidth) {
@@ -67,7 +94,14 @@ std::string CTerminalProgress::Render(uint64_t position, uint64_t range, const s
 
 void CTerminalProgress::Draw() {
   if (!m_enabled) return;
-  std::fprintf(stderr, "\r\033[K%s", Render(m_position, m_range, m_name, kBarWidth).c_str());
+  // The bar's units are the file's bytes, scaled down for big files.
+  const uint64_t inFile = m_range == 0 ? 0
+                          : m_position >= m_range
+                              ? m_fileBytes
+                              : static_cast<uint64_t>(static_cast<double>(m_fileBytes) * m_position / m_range);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count();
+  const std::string amount = RenderAmount(m_doneBytes + inFile, seconds);
+  std::fprintf(stderr, "\r\033[K%s", Render(m_position, m_range, m_name, kBarWidth, amount).c_str());
   std::fflush(stderr);
   m_drawn = true;
 }

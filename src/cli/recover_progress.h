@@ -3,6 +3,7 @@
 // one line of stderr.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -22,12 +23,19 @@ class CTerminalProgress {
   CMessageTarget* Bar() { return &m_bar; }      // the recovery progress bar
   CMessageTarget* Frame() { return &m_frame; }  // receives UM_RECOVER_STATUS
 
+  // The engine starts on a file of `bytes` bytes: the bar's range stands for them.
+  void StartFile(uint64_t bytes);
+
   // Clears the line so that messages start on a fresh one.
   void Clear();
   void Finish();
 
-  // The line as drawn, for a bar of `width` characters.
-  static std::string Render(uint64_t position, uint64_t range, const std::string& name, int width);
+  // The line as drawn, for a bar of `width` characters; `amount` goes between
+  // the percentage and the name.
+  static std::string Render(uint64_t position, uint64_t range, const std::string& name, int width,
+                            const std::string& amount = std::string());
+  // "12.0 MiB  3.1 MiB/s": the bytes written so far and the rate since the start.
+  static std::string RenderAmount(uint64_t bytes, double seconds);
 
  private:
   class CBar : public CMessageTarget {
@@ -56,6 +64,9 @@ class CTerminalProgress {
   uint64_t m_position = 0;
   uint64_t m_range = 0;
   std::string m_name;
+  uint64_t m_doneBytes = 0;  // files finished before the current one
+  uint64_t m_fileBytes = 0;  // the current file
+  std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
 };
 
 }  // namespace cli

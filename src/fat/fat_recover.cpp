@@ -178,6 +178,9 @@ bool CFatVolume::Recover(uint32_t referenceLow, uint32_t referenceHigh, uint32_t
   }
 
   if (!writer.Flush()) result = false;
+  // A complete copy takes its times on this handle: no second open.
+  if (result && !StopRequested(job) && job != nullptr && job->m_pOutputModification != nullptr)
+    job->m_outputTimesSet = platform::SetOutputFileTimes(file, job->m_pOutputCreation, job->m_pOutputModification);
   platform::CloseOutput(file);
   g_debugLog.LogPrintf("%s", DoneText().c_str());
   return result;

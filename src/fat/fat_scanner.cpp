@@ -212,8 +212,14 @@ bool CFatScanner::ScanEntries(const uint8_t* entries, uint32_t length, CFatNameA
     const bool deleted = entry[0] == kFatEntryDeleted;
     const bool isLong = (entry[11] & 0x3F) == kFatAttrLongName;
     if (!m_volume->CheckEntry(entry)) {
-      result = false;
       accumulator->Clear();
+      // A live folder's entries were written by a file system, so one odd
+      // entry (a deleted long-name piece that lost its attribute, a tool's
+      // NUL-padded extension) must not hide the live files after it. A
+      // deleted folder's cluster may hold anything since: there the first
+      // implausible entry ends the buffer.
+      if (!inheritedDeleted) continue;
+      result = false;
       break;
     }
     if (isLong) {

@@ -167,6 +167,9 @@ bool CFileRecord::CopyStream(const char* target, uint64_t size, const uint8_t* a
     }
     SendProgress(job, PBM_SETPOS, static_cast<WPARAM>(position >> scale), 0);
   }
+  // A complete copy takes its times on this handle: no second open.
+  if (ok && !StopRequested(job) && job != nullptr && job->m_pOutputModification != nullptr)
+    job->m_outputTimesSet = platform::SetOutputFileTimes(file, job->m_pOutputCreation, job->m_pOutputModification);
   platform::CloseOutput(file);
   return ok;
 }

@@ -6,6 +6,7 @@
 #include "catalogue/folder_entry.h"
 #include "catalogue/folder_map.h"
 #include "operations/recover_job.h"
+#include "cli/recover_prompt.h"
 #include "output/damaged_name.h"
 #include "output/output_path.h"
 #include "platform/user_prompt.h"
@@ -75,6 +76,8 @@ bool RecoverFolder(CTreeControl& tree, CFolderMap& folders, TreeItem item, const
   if (path.size() + 1 > folderPath.size()) return false;
   std::memcpy(folderPath.data(), path.c_str(), path.size() + 1);
 
+  // Named in the message when the folder cannot be made.
+  if (auto* cliPrompt = dynamic_cast<CCliPrompt*>(&UserPrompt())) cliPrompt->SetOutputFolder(folderPath.data());
   if (image == kImageDeletedFolder) {
     bool skip = false;
     // A deleted folder that cannot be made has nowhere to put its subfolders either.

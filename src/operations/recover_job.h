@@ -37,6 +37,12 @@ struct CRecoverJob {
   TreeItem m_treeItem;          // tree run: the folder item; list run: 0
   uint32_t m_folderId;          // list run: the folder the list shows; tree run: 0
   std::vector<Selection> m_selection;
+  // Set by the recovery step for the file being written: the engine gives a
+  // copy that completed these times on its own handle before closing it
+  // (null: the times stay as written).
+  const FILETIME* m_pOutputCreation = nullptr;
+  const FILETIME* m_pOutputModification = nullptr;
+  bool m_outputTimesSet = false;  // the engine did so
 };
 
 }  // namespace restavo

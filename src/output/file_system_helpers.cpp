@@ -6,6 +6,7 @@
 
 #include "platform/output_fs.h"
 #include "platform/resource_strings.h"
+#include "platform/text_codec.h"
 #include "platform/user_prompt.h"
 
 namespace restavo {
@@ -15,6 +16,14 @@ namespace {
 bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 0x20; }
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// The last character of text[0, length) is a separator: a second byte 0x5C
+// of a double-byte character is not one.
+bool LastCharacterIsSeparator(const char* text, size_t length) {
+  size_t last = 0;
+  for (size_t at = 0; at < length; at += platform::CatalogueCharacterBytes(text, at, length)) last = at;
+  return length > 0 && last == length - 1 && IsSeparator(text[last]);
+}
 
 // A path as a writable, zero-terminated buffer for the in-place helpers.
 std::vector<char> Editable(const char* text) {
@@ -30,12 +39,16 @@ std::string Joined(const std::string& folder, const std::string& name) {
 
 }  // namespace
 
+bool EndsInSeparator(const std::string& path) { return LastCharacterIsSeparator(path.data(), path.size()); }
+
 void ConvertSlashes(char* path, bool toForward) {
   if (path == nullptr) return;
   const char from = toForward ? '\\' : '/';
   const char to = toForward ? '/' : '\\';
-  for (char* at = path; *at != '\0'; ++at)
-    if (*at == from) *at = to;
+  // A character at a time: a second byte 0x5C belongs to its character.
+  const size_t size = std::strlen(path);
+  for (size_t at = 0; at < size; at += platform::CatalogueCharacterBytes(path, at, size))
+    if (path[at] == from) path[at] = to;
 }
 
 void TrimLeadingBlanks(char* text) {
@@ -56,7 +69,7 @@ void NormalizeFolderPath(char* path) {
   ConvertSlashes(path, false);
   TrimTrailingBlanks(path);
   const size_t length = std::strlen(path);
-  if (length > 3 && path[length - 1] == '\\') path[length - 1] = '\0';
+  if (length > 3 && path[length - 1] == '\\' && LastCharacterIsSeparator(path, length)) path[length - 1] = '\0';
 }
 
 bool JoinPath(char* out, size_t outSize, const char* folder, const char* name) {
@@ -68,7 +81,7 @@ bool JoinPath(char* out, size_t outSize, const char* folder, const char* name) {
   const size_t nameLength = std::strlen(name);
   bool separator = false;
   if (nameLength > 0 && folderLength > 0) {
-    const bool endsInSeparator = IsSeparator(folder[folderLength - 1]);
+    const bool endsInSeparator = LastCharacterIsSeparator(folder, folderLength);
     const bool bareDrive = folderLength == 2 && folder[1] == ':';
     separator = !endsInSeparator && !bareDrive;
   }

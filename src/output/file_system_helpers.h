@@ -4,10 +4,15 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "platform/wintypes.h"
 
 namespace restavo {
+
+// True when the last character of `path` is "\\" or "/", walked a character
+// at a time (in code page 936 a second byte may be 0x5C).
+bool EndsInSeparator(const std::string& path);
 
 // toForward false: every "/" becomes "\"; true: every "\" becomes "/".
 void ConvertSlashes(char* path, bool toForward);

@@ -6,6 +6,7 @@
 #include "output/file_system_helpers.h"
 #include "platform/output_fs.h"
 #include "platform/shell_notify.h"
+#include "platform/text_codec.h"
 #include "platform/user_prompt.h"
 
 namespace restavo {
@@ -17,6 +18,34 @@ bool IsExistingFolder(const char* path) {
   return attributes != platform::kInvalidFileAttributes && (attributes & platform::kAttributeDirectory) != 0;
 }
 
+// Paths are walked a character at a time: in code page 936 the second byte of
+// a character may be 0x5C, which is no backslash there (運, 乗 and hundreds more).
+// Where the next backslash at or after `from` stands, or `size`.
+size_t NextBackslash(const std::string& path, size_t from) {
+  for (size_t at = from; at < path.size(); at += platform::CatalogueCharacterBytes(path.data(), at, path.size()))
+    if (path[at] == '\\') return at;
+  return path.size();
+}
+
+bool HoldsQuestionMark(const std::string& text) {
+  for (size_t at = 0; at < text.size(); at += platform::CatalogueCharacterBytes(text.data(), at, text.size()))
+    if (text[at] == '?') return true;
+  return false;
+}
+
+// The backslashes that end the parent of `path`: the last one, or the one
+// before a trailing backslash. npos when there is none.
+size_t ParentCut(const std::string& path) {
+  size_t last = std::string::npos;
+  size_t beforeLast = std::string::npos;
+  for (size_t at = NextBackslash(path, 0); at < path.size(); at = NextBackslash(path, at + 1)) {
+    beforeLast = last;
+    last = at;
+  }
+  if (last != std::string::npos && last + 1 == path.size()) return last == 0 ? std::string::npos : beforeLast;
+  return last;
+}
+
 }  // namespace
 
 bool PrepareOutputPath(char* path, size_t pathSize, bool showErrors, bool* skip, bool* skipAll) {
@@ -26,12 +55,13 @@ bool PrepareOutputPath(char* path, size_t pathSize, bool showErrors, bool* skip,
 
   // Component by component; empty ones (a leading backslash, two in a row)
   // take part like the others, and a trailing backslash stays.
+  const std::string given(path);
   std::string repaired;
-  const char* at = path;
+  size_t at = 0;
   for (;;) {
-    const char* end = std::strchr(at, '\\');
-    std::string component = end != nullptr ? std::string(at, end) : std::string(at);
-    if (component.find('?') != std::string::npos) {
+    const size_t end = NextBackslash(given, at);
+    std::string component = given.substr(at, end - at);
+    if (HoldsQuestionMark(component)) {
       char newName[MAX_PATH + 1] = {};
       const int answer = UserPrompt().AskDamagedName(component.c_str(), newName, sizeof(newName));
       if (answer == kDamagedNameSkipAll) {
@@ -46,9 +76,9 @@ bool PrepareOutputPath(char* path, size_t pathSize, bool showErrors, bool* skip,
       component = newName;
     }
     repaired += component;
-    if (end == nullptr) break;
+    if (end == given.size()) break;
     repaired += '\\';
-    if (end[1] == '\0') break;
+    if (end + 1 == given.size()) break;
     at = end + 1;
   }
 
@@ -76,9 +106,7 @@ bool CreateFolderChain(const char* path, bool showErrors, char* topmostCreated, 
   if (length > kMaxFolderPath) return false;
 
   std::string parent(path, length);
-  size_t cut = parent.rfind('\\');
-  if (cut != std::string::npos && cut + 1 == parent.size())
-    cut = cut == 0 ? std::string::npos : parent.rfind('\\', cut - 1);
+  const size_t cut = ParentCut(parent);
   // A cut at the very start would leave an empty parent: the root, which exists.
   if (cut != std::string::npos && cut > 0) {
     parent.resize(cut);

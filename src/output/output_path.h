@@ -4,14 +4,21 @@
 // removed again from its outermost newly created folder.
 #pragma once
 
+#include <climits>
+
 #include <cstddef>
 
 namespace restavo {
 
-// Longest folder path (in bytes, terminator excluded) that is ever created.
+// Longest folder path (in bytes, terminator excluded) that is ever created:
+// MAX_PATH less its terminator on Windows, the platform's own limit elsewhere.
+#ifdef _WIN32
 constexpr size_t kMaxFolderPath = 259;
+#else
+constexpr size_t kMaxFolderPath = PATH_MAX - 1;
+#endif
 // The size of the path buffers the recovery builds output folders in.
-constexpr size_t kOutputPathSize = 1024;
+constexpr size_t kOutputPathSize = kMaxFolderPath + 1 > 1024 ? kMaxFolderPath + 1 : 1024;
 
 // Repairs and creates the folder path in `path` (a buffer of `pathSize`
 // bytes). The caller clears *skip and *skipAll first. True when the folder

@@ -43,6 +43,15 @@ bool SetAttributes(const char* path, DWORD attributes);
 bool CreateFolder(const char* path);    // CreateDirectoryA; a trailing separator is allowed
 bool RemoveFolder(const char* path);    // RemoveDirectoryA
 bool DeleteOutputFile(const char* path);  // DeleteFileA
+// MoveFileExA with MOVEFILE_REPLACE_EXISTING (rename natively): a finished
+// file takes its final name in one step. On Windows a file renamed over one
+// just replaced takes that file's creation time (name tunnelling).
+#ifdef _WIN32
+constexpr bool kNameTunnelling = true;
+#else
+constexpr bool kNameTunnelling = false;
+#endif
+bool RenameOutputFile(const char* from, const char* to);
 
 // FindFirstFileA / FindNextFileA over a pattern "folder\*.*". The first two
 // entries are always "." and ".." (the order the Windows volumes give).
@@ -62,6 +71,11 @@ std::vector<std::string> StreamFilesOf(const char* path);
 
 // GetLastError after a failed call above.
 DWORD LastError();
+// The error of the last output file call above that failed since
+// ResetOutputError (0: none), whatever other calls did meanwhile: it tells a
+// failure of the output (a full disk) from one of the volume being read.
+DWORD LastOutputError();
+void ResetOutputError();
 // FormatMessageA's text for a system error code (user's default language).
 std::string SystemErrorText(DWORD code);
 

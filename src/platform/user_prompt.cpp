@@ -36,6 +36,12 @@ std::atomic<CUserPrompt*> g_prompt{nullptr};
 
 }  // namespace
 
+ExistingFileAnswer CUserPrompt::AskExistingFile(const char* path) {
+  const std::string question = FormatResString(IDS_FILE_EXISTS, path);
+  return ShowMessage(question.c_str(), nullptr, MB_YESNO) == IDYES ? ExistingFileAnswer::kOverwrite
+                                                                   : ExistingFileAnswer::kSkip;
+}
+
 CUserPrompt& UserPrompt() {
   CUserPrompt* prompt = g_prompt.load();
   return prompt != nullptr ? *prompt : g_stderrPrompt;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "platform/wintypes.h"
 
@@ -15,6 +16,18 @@ namespace restavo {
 constexpr int kDamagedNameRename = IDOK;      // 1: use the new name
 constexpr int kDamagedNameSkip = IDCANCEL;    // 2: skip this one
 constexpr int kDamagedNameSkipAll = 1005;     // skip this and every later one
+
+// What becomes of an output file that exists already.
+enum class ExistingFileAnswer { kOverwrite, kSkip, kNumbered };
+
+// How the recovery step settled one file.
+enum class FileOutcome {
+  kRecovered,    // written whole under its final name
+  kSkipped,      // not written: it existed, or its damaged name was skipped
+  kIncomplete,   // the volume failed part way; what was read stands under the final name
+  kFailed,       // nothing was kept
+  kInterrupted,  // stopped part way; nothing was kept
+};
 
 class CUserPrompt {
  public:
@@ -27,6 +40,28 @@ class CUserPrompt {
   // The damaged-file-name dialog: shows `damagedName`; on kDamagedNameRename
   // `newName` (of `newNameSize` bytes) holds the checked new name.
   virtual int AskDamagedName(const char* damagedName, char* newName, size_t newNameSize) = 0;
+
+  // The output file `path` exists. The window program asks string 61204 with
+  // Yes (overwrite) and No (skip); this default does the same through ShowMessage.
+  virtual ExistingFileAnswer AskExistingFile(const char* path);
+
+  // Told when the engine starts on a file of `bytes` bytes bound for `path`
+  // (a progress display counts them).
+  virtual void FileStarting(const char* path, uint64_t bytes) {
+    (void)path;
+    (void)bytes;
+  }
+
+  // Told once for every file the recovery step settles: `wanted` is the output
+  // path it was to have, `written` where it stands (a numbered name when the
+  // wanted one was taken; empty when nothing was kept), `error` the output's
+  // system error code for a failure of the output, 0 otherwise.
+  virtual void FileSettled(const char* wanted, const char* written, FileOutcome outcome, DWORD error) {
+    (void)wanted;
+    (void)written;
+    (void)outcome;
+    (void)error;
+  }
 };
 
 // The prompt in force for the whole process. Never null: until one is

@@ -189,6 +189,29 @@ TEST(CliListedTextTest, EscapingIsUndoneAndStrayBackslashesStand) {
   for (const auto& c : cases) EXPECT_EQ(UnescapeListed(c.listed), c.meant) << c.listed;
 }
 
+// An 8.3 name whose bytes the code page cannot decode (mtools writes "é" as
+// 0x90) is kept as those bytes: listed, they become \xHH, so the listing is
+// always UTF-8, and recover takes the escaped form back.
+TEST(CliListedTextTest, BytesOfNoUtf8SequenceAreEscaped) {
+  const struct {
+    const char* name;
+    const char* listed;
+  } cases[] = {
+      {"CAF\x90.TXT", "CAF\\x90.TXT"},
+      {"\xC3\xA9t\xE9", "\xC3\xA9t\\xE9"},            // well-formed "é" stays, a lone 0xE9 does not
+      {"\xE4\xB8", "\\xE4\\xB8"},                      // a sequence cut short
+      {"\xED\xA0\x80", "\\xED\\xA0\\x80"},             // an encoded surrogate
+      {"\xC0\xAF", "\\xC0\\xAF"},                      // an overlong "/"
+      {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},         // four bytes
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(NeedsListingEscape(c.name), std::string(c.name) != c.listed) << c.listed;
+    EXPECT_EQ(EscapeForListing(c.name), c.listed);
+    EXPECT_EQ(UnescapeListed(c.listed), c.name) << c.listed;
+  }
+  EXPECT_EQ(ForTerminal("CAF\x90\\x"), "CAF\\x90\\x");
+}
+
 // Names reach the terminal in messages and the progress line: escape
 // sequences from a volume must not reach it as such.
 TEST(CliListedTextTest, TerminalTextKeepsLineBreaksAndBackslashesOnly) {

@@ -170,7 +170,7 @@ TEST_F(FatScanTest, EntryRulesOnAHandMadeVolume) {
                        {ShortEntry("ALIVE   TXT", 0x20, 0, 9), ShortEntry("KID        ", 0x10, 7, 0)}}));
   v.Cluster(7, Concat({CCraftedVolume::Dots(7, 6), {ShortEntry("KIDFILE TXT", 0x20, 0, 10)}}));
   v.builder.SetFat(7, 0xFFF);
-  // BAD: an implausible entry ends the buffer; the subfolder found before it is still walked.
+  // BAD, a live folder: an implausible entry is stepped over.
   v.Cluster(10, Concat({CCraftedVolume::Dots(10, 0),
                         {ShortEntry("DEEP       ", 0x10, 8, 0), kanjiEscape, ShortEntry("LOST    TXT", 0x20, 0, 11)}}));
   v.builder.SetFat(10, 0xFFF);
@@ -197,14 +197,70 @@ TEST_F(FatScanTest, EntryRulesOnAHandMadeVolume) {
       "d 13 1 ./?LDDIR/KID",
       "f 14 1 10 ./?LDDIR/KID/KIDFILE.TXT",
       "d 9 0 ./BAD",
+      "f 16 0 11 ./BAD/LOST.TXT",
       "d 15 0 ./BAD/DEEP",
-      "f 16 0 12 ./BAD/DEEP/D1.TXT",
+      "f 17 0 12 ./BAD/DEEP/D1.TXT",
       "d 7 0 ./SUB",
       "f 10 0 7 ./SUB/INNER.TXT",
       "f 11 0 8 ./SUB/SECOND.TXT",
   };
   const std::vector<std::string> lines = catalogue->Lines();
   EXPECT_EQ(lines, expected);
+}
+
+// In a live folder an entry that fails the plausibility check is stepped
+// over and the long name gathered before it is dropped; in a deleted folder
+// the first such entry ends the buffer (subfolders found before it are still
+// walked). The root has the shape of DFTT #2's: a deleted long-name piece
+// whose attribute byte became 0x00 reads as an implausible short entry. LIVE
+// holds what mtools writes for "[br] ti~lde 46.zip": an 8.3 extension of NUL
+// bytes.
+TEST_F(FatScanTest, ImplausibleEntryIsSteppedOverInALiveFolderOnly) {
+  CCraftedVolume v;
+  std::vector<uint8_t> labelLost = LongEntries(u"file5.dat", "FILE5   DAT", true)[0];
+  labelLost[11] = 0x00;
+  std::vector<uint8_t> nulExtension = ShortEntry("_BR_TI~1\0\0\0", 0x20, 0, 46);
+  const std::vector<uint8_t> kanjiEscape = ShortEntry("\x05" "ANJI    TXT", 0x20, 0, 5);
+  v.Root(Concat({
+      {ShortEntry("FILE1   DAT", 0x20, 0, 1)},
+      {labelLost, ShortEntry("\xE5" "ILE5   DAT", 0x20, 0, 5)},
+      {ShortEntry("FILE6   DAT", 0x20, 0, 6), ShortEntry("FILE7   DAT", 0x20, 0, 7)},
+      {ShortEntry("SECOND     ", 0x10, 5, 0), ShortEntry("LIVE       ", 0x10, 8, 0)},
+      {ShortEntry("\xE5" "LDDIR     ", 0x10, 6, 0)},
+  }));
+  v.Cluster(5, CCraftedVolume::Dots(5, 0));
+  v.builder.SetFat(5, 0xFFF);
+  v.Cluster(8, Concat({CCraftedVolume::Dots(8, 0),
+                       LongEntries(u"[br] ti~lde 46.zip", "_BR_TI~1\0\0\0"),
+                       {nulExtension, ShortEntry("AFTER   TXT", 0x20, 0, 8)},
+                       LongEntries(u"Gone long.txt", "GONE    TXT"),
+                       {kanjiEscape, ShortEntry("GONE    TXT", 0x20, 0, 9)}}));
+  v.builder.SetFat(8, 0xFFF);
+  v.Cluster(6, Concat({CCraftedVolume::Dots(6, 0),
+                       {ShortEntry("KID        ", 0x10, 7, 0), kanjiEscape, ShortEntry("LOST    TXT", 0x20, 0, 11)}}));
+  v.Cluster(7, Concat({CCraftedVolume::Dots(7, 6), {ShortEntry("KIDFILE TXT", 0x20, 0, 10)}}));
+  v.builder.SetFat(7, 0xFFF);
+
+  MountImage('S', v.builder.Image(), "implausible");
+  CFatVolume volume;
+  ASSERT_TRUE(volume.Open('S'));
+  auto catalogue = ScanVolume(&volume);
+  EXPECT_EQ(catalogue->result, 0u);
+  const std::vector<std::string> expected = {
+      "d 1 0 .",
+      "f 2 0 1 ./FILE1.DAT",
+      "f 3 1 5 ./?ILE5.DAT",
+      "f 4 0 6 ./FILE6.DAT",
+      "f 5 0 7 ./FILE7.DAT",
+      "d 8 1 ./?LDDIR",
+      "d 11 1 ./?LDDIR/KID",
+      "f 12 1 10 ./?LDDIR/KID/KIDFILE.TXT",
+      "d 7 0 ./LIVE",
+      "f 9 0 8 ./LIVE/AFTER.TXT",
+      "f 10 0 9 ./LIVE/GONE.TXT",
+      "d 6 0 ./SECOND",
+  };
+  EXPECT_EQ(catalogue->Lines(), expected);
 }
 
 TEST_F(FatScanTest, ChineseLongNameIsConvertedWhole) {

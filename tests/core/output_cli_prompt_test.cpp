@@ -1,10 +1,12 @@
 // The command line's answers to the recovery's questions, and its progress line.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "cli/recover_progress.h"
 #include "cli/recover_prompt.h"
+#include "platform/resource_strings.h"
 
 namespace restavo {
 namespace {
@@ -21,6 +23,65 @@ TEST(OutputCliPromptTest, QuestionsAreAnsweredAsTheOptionsSay) {
   EXPECT_FALSE(keep.SawError());
   keep.ShowMessage("bad", nullptr, MB_OK | MB_ICONERROR);
   EXPECT_TRUE(keep.SawError());
+}
+
+// Sets LC_ALL for the life of a scope (the language the CLI speaks).
+class CLocaleScope {
+ public:
+  explicit CLocaleScope(const char* value) {
+    const char* previous = std::getenv("LC_ALL");
+    m_had = previous != nullptr;
+    if (m_had) m_previous = previous;
+    Set(value);
+  }
+  ~CLocaleScope() { Set(m_had ? m_previous.c_str() : ""); }
+
+ private:
+  static void Set(const char* value) {
+#ifdef _WIN32
+    _putenv_s("LC_ALL", value);
+#else
+    setenv("LC_ALL", value, 1);
+#endif
+  }
+  bool m_had = false;
+  std::string m_previous;
+};
+
+TEST(OutputCliPromptTest, ExistingFilesFollowThePolicyAndEveryFileIsCounted) {
+  CLocaleScope english("C");
+  CCliPrompt prompt(false, DamagedNamePolicy::kSkip);
+  EXPECT_EQ(prompt.AskExistingFile("x"), ExistingFileAnswer::kNumbered);
+  prompt.SetExistingPolicy(cli::ExistingPolicy::kSkip);
+  EXPECT_EQ(prompt.AskExistingFile("x"), ExistingFileAnswer::kSkip);
+  prompt.SetExistingPolicy(cli::ExistingPolicy::kOverwrite);
+  EXPECT_EQ(prompt.AskExistingFile("x"), ExistingFileAnswer::kOverwrite);
+  EXPECT_EQ(CCliPrompt(true, DamagedNamePolicy::kSkip).AskExistingFile("x"), ExistingFileAnswer::kOverwrite);
+
+  prompt.FileSettled("a", "a", FileOutcome::kRecovered, 0);
+  prompt.FileSettled("b", "b (2)", FileOutcome::kRecovered, 0);
+  prompt.FileSettled("c", "c", FileOutcome::kSkipped, 0);
+  prompt.FileSettled("d", "d", FileOutcome::kIncomplete, 0);
+  prompt.FileSettled("e", "", FileOutcome::kFailed, 28);
+  prompt.FileSettled("f", "", FileOutcome::kInterrupted, 0);
+  char name[16];
+  EXPECT_EQ(prompt.AskDamagedName("?X", name, sizeof(name)), kDamagedNameSkip);
+  EXPECT_EQ(prompt.Summary(), "2 recovered, 2 failed, 1 written under numbered names, 2 skipped");
+  EXPECT_TRUE(prompt.SawError());
+  // The failure was told with its reason: the generic "cannot recover" box adds nothing.
+  testing::internal::CaptureStderr();
+  prompt.ShowMessage(FormatResString(IDS_CANNOT_RECOVER, "e").c_str(), nullptr, MB_OK | MB_ICONERROR);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+
+  // A compressed NTFS unit is said to be one, the engine's text last.
+  testing::internal::CaptureStderr();
+  prompt.ShowMessage("attribute read error: 57 \nSector: 0xffffffffffffffff", nullptr, MB_OK | MB_ICONERROR);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "restavo-cli: the file is compressed (NTFS compression) and cannot be recovered by this version "
+            "(attribute read error: 57 Sector: 0xffffffffffffffff)\n");
+
+  CLocaleScope chinese("zh_CN.UTF-8");
+  EXPECT_EQ(prompt.Summary(), "2 个已恢复，2 个失败，1 个以编号名称写入，2 个跳过");
 }
 
 TEST(OutputCliPromptTest, DamagedNamesFollowThePolicy) {
@@ -64,6 +125,13 @@ TEST(OutputCliPromptTest, ProgressLineShowsPercentAndTheEndOfLongNames) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(cli::CTerminalProgress::Render(c.position, c.range, c.name, 10), c.expected) << c.name;
+  EXPECT_EQ(cli::CTerminalProgress::Render(1, 2, "a", 2, "1.0 KiB  2.0 KiB/s"), "[# ]  50% 1.0 KiB  2.0 KiB/s  a");
+}
+
+TEST(OutputCliPromptTest, ProgressAmountShowsBytesAndRate) {
+  EXPECT_EQ(cli::CTerminalProgress::RenderAmount(512, 0.0), "512 B");
+  EXPECT_EQ(cli::CTerminalProgress::RenderAmount(3 << 20, 2.0), "3.0 MiB  1.5 MiB/s");
+  EXPECT_EQ(cli::CTerminalProgress::RenderAmount(5ull << 30, 10.0), "5.0 GiB  512.0 MiB/s");
 }
 
 }  // namespace

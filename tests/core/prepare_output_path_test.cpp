@@ -135,14 +135,19 @@ TEST_F(PrepareOutputPathTest, AFileInTheWayIsNotTakenForAFolder) {
   EXPECT_TRUE(g_notified.empty());
 }
 
-TEST_F(PrepareOutputPathTest, PathsOf260BytesOrMoreAreRefusedSilently) {
+// 260 bytes on Windows, PATH_MAX natively.
+TEST_F(PrepareOutputPathTest, PathsBeyondThePlatformLimitAreRefusedSilently) {
   std::string longPath = m_root + "/";
-  longPath += std::string(260 - longPath.size(), 'n');
-  ASSERT_EQ(longPath.size(), 260u);
-  EXPECT_FALSE(Prepare(longPath));
+  while (longPath.size() <= kMaxFolderPath) longPath += std::string(200, 'n') + "/";
+  longPath.resize(kMaxFolderPath + 1);
+  std::vector<char> buffer(longPath.begin(), longPath.end());
+  buffer.resize(longPath.size() + 64, '\0');
+  EXPECT_FALSE(PrepareOutputPath(buffer.data(), buffer.size(), true, &m_skip, &m_skipAll));
   EXPECT_TRUE(m_prompt.m_messages.empty());
-  // Shorter ones are made (Windows itself stops at 248 for folders).
-  longPath.resize(240);
+  // Shorter ones are made (Windows itself stops at 248 for folders); natively
+  // far beyond Windows' 259 bytes.
+  longPath.resize(kMaxFolderPath > 259 ? 600 : 240);
+  if (longPath.back() == '/') longPath.pop_back();
   EXPECT_TRUE(Prepare(longPath));
   EXPECT_TRUE(IsFolder(longPath));
 }

@@ -39,6 +39,27 @@ class CStatusFrame : public CMessageTarget {
   std::vector<std::string> m_names;
 };
 
+// A prompt that answers the exists question as told and records how each file settled.
+class CSettlingPrompt : public test::CScriptedPrompt {
+ public:
+  struct Settled {
+    std::string wanted;
+    std::string written;
+    FileOutcome outcome;
+    DWORD error;
+  };
+  ExistingFileAnswer AskExistingFile(const char* path) override {
+    m_existingAsked.push_back(path);
+    return m_existingAnswer;
+  }
+  void FileSettled(const char* wanted, const char* written, FileOutcome outcome, DWORD error) override {
+    m_settled.push_back({wanted, written, outcome, error});
+  }
+  ExistingFileAnswer m_existingAnswer = ExistingFileAnswer::kNumbered;
+  std::vector<std::string> m_existingAsked;
+  std::vector<Settled> m_settled;
+};
+
 const int64_t kModified = 1577934245;  // 2020-01-02 03:04:05 UTC
 const int64_t kCreated = 1262304000;   // 2010-01-01 00:00:00 UTC
 
@@ -89,7 +110,12 @@ TEST_F(RecoverFileTest, WritesThroughTheEngineAndSetsTheCataloguedTimes) {
   ASSERT_EQ(m_volume.m_calls.size(), 1u);
   EXPECT_EQ(m_volume.m_calls[0].reference, 0x123456789ull);
   EXPECT_EQ(m_volume.m_calls[0].size, 5u);
-  EXPECT_EQ(m_volume.m_calls[0].path, m_folderPath + "data.bin");
+  // Written under a temporary name in the folder, which then takes the final name.
+  const std::string written = m_volume.m_calls[0].path;
+  EXPECT_EQ(written.substr(0, m_folderPath.size()), m_folderPath);
+  EXPECT_EQ(written.find('\\', m_folderPath.size()), std::string::npos);
+  EXPECT_NE(written, m_folderPath + "data.bin");
+  EXPECT_FALSE(Exists(written));
   EXPECT_TRUE(m_volume.m_calls[0].streams);
   EXPECT_EQ(ReadText(Child(m_dir, "data.bin")), "4886718345:xxxxx");
   EXPECT_EQ(test::ModificationSeconds(Child(m_dir, "data.bin")), kModified);
@@ -180,6 +206,76 @@ TEST_F(RecoverFileTest, FailuresAreReportedAndKeepWhatWasWritten) {
   m_prompt.m_yesNoAnswer = IDYES;
   EXPECT_FALSE(File(3, "old.txt", 5, 3).RecoverFile(m_folderPath.c_str(), &m_volume, false, &m_cancel, &m_job));
   EXPECT_EQ(ReadText(Child(m_dir, "old.txt")), "5:");
+}
+
+// A copy kept after the volume failed is told apart from one the output
+// refused (nothing is kept then: a full disk holds no useful part).
+TEST_F(RecoverFileTest, AFailureIsToldAsIncompleteOrFailed) {
+  CSettlingPrompt prompt;
+  test::CPromptScope scope(&prompt);
+  m_volume.m_failing.insert(5);
+  EXPECT_FALSE(File(1, "part.txt", 5, 3).RecoverFile(m_folderPath.c_str(), &m_volume, false, &m_cancel, &m_job));
+  ASSERT_EQ(prompt.m_settled.size(), 1u);
+  EXPECT_EQ(prompt.m_settled[0].outcome, FileOutcome::kIncomplete);
+  EXPECT_EQ(prompt.m_settled[0].written, m_folderPath + "part.txt");
+
+  // The folder is gone: the output cannot even be created.
+  const std::string missing = m_folderPath + "gone\\";
+  EXPECT_FALSE(File(2, "lost.txt", 6, 3).RecoverFile(missing.c_str(), &m_volume, false, &m_cancel, &m_job));
+  ASSERT_EQ(prompt.m_settled.size(), 2u);
+  EXPECT_EQ(prompt.m_settled[1].outcome, FileOutcome::kFailed);
+  EXPECT_EQ(prompt.m_settled[1].written, "");
+  EXPECT_NE(prompt.m_settled[1].error, 0u);
+}
+
+TEST_F(RecoverFileTest, ATakenNameGivesTheFirstFreeNumberedName) {
+  CSettlingPrompt prompt;
+  test::CPromptScope scope(&prompt);
+  test::WriteText(Child(m_dir, "_ONE.TXT"), "first");
+  test::WriteText(Child(m_dir, "_ONE (2).TXT"), "second");
+  test::WriteText(Child(m_dir, "README"), "plain");
+  struct Case {
+    const char* name;
+    const char* written;
+  } cases[] = {{"_ONE.TXT", "_ONE (3).TXT"}, {"README", "README (2)"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(File(1, c.name, 5, 3).RecoverFile(m_folderPath.c_str(), &m_volume, false, &m_cancel, &m_job));
+    EXPECT_EQ(ReadText(Child(m_dir, c.written)), "5:xxx");
+    ASSERT_FALSE(prompt.m_settled.empty());
+    EXPECT_EQ(prompt.m_settled.back().outcome, FileOutcome::kRecovered);
+    EXPECT_EQ(prompt.m_settled.back().wanted, m_folderPath + c.name);
+    EXPECT_EQ(prompt.m_settled.back().written, m_folderPath + c.written);
+  }
+  EXPECT_EQ(ReadText(Child(m_dir, "_ONE.TXT")), "first");
+  EXPECT_EQ(ReadText(Child(m_dir, "_ONE (2).TXT")), "second");
+  EXPECT_TRUE(prompt.m_messages.empty());  // the window's question is not asked
+
+  prompt.m_existingAnswer = ExistingFileAnswer::kSkip;
+  ASSERT_TRUE(File(1, "README", 6, 3).RecoverFile(m_folderPath.c_str(), &m_volume, false, &m_cancel, &m_job));
+  EXPECT_EQ(ReadText(Child(m_dir, "README")), "plain");
+  EXPECT_EQ(prompt.m_settled.back().outcome, FileOutcome::kSkipped);
+}
+
+// A stopped copy leaves nothing, neither under the final name nor under the
+// temporary one; the file that stood there before stays.
+TEST_F(RecoverFileTest, AnInterruptedCopyLeavesNoFile) {
+  CSettlingPrompt prompt;
+  prompt.m_existingAnswer = ExistingFileAnswer::kOverwrite;
+  test::CPromptScope scope(&prompt);
+  m_volume.m_stopAfterCall = true;
+  test::WriteText(Child(m_dir, "old.txt"), "old");
+  for (const char* name : {"new.txt", "old.txt"}) {
+    SCOPED_TRACE(name);
+    m_stop = false;
+    m_cancel = false;
+    EXPECT_TRUE(File(1, name, 5, 3).RecoverFile(m_folderPath.c_str(), &m_volume, false, &m_cancel, &m_job));
+    EXPECT_TRUE(m_cancel);
+    EXPECT_FALSE(Exists(m_volume.m_calls.back().path));
+    EXPECT_EQ(prompt.m_settled.back().outcome, FileOutcome::kInterrupted);
+  }
+  EXPECT_FALSE(Exists(Child(m_dir, "new.txt")));
+  EXPECT_EQ(ReadText(Child(m_dir, "old.txt")), "old");
 }
 
 TEST_F(RecoverFileTest, RecoverFileByIdTakesTheFileWithThatIdentifierAndName) {

@@ -185,9 +185,13 @@ TEST(OutputFsPosixTest, ALinkInPlaceOfAnOutputFileIsNeverWrittenThrough) {
   for (const char* name : {"live.bin", "dangling.bin"}) {
     prompt.m_messages.clear();
     CFileEntry file(1, 0, 0, name, 4, 0);
-    EXPECT_FALSE(file.RecoverFile((dir + "/out/").c_str(), &volume, false, &cancel, &job)) << name;
+    // The copy is written beside it and takes the link's place: the link goes, its target stays.
+    EXPECT_TRUE(file.RecoverFile((dir + "/out/").c_str(), &volume, false, &cancel, &job)) << name;
     ASSERT_FALSE(prompt.m_messages.empty()) << name;  // asked before overwriting
     EXPECT_EQ(prompt.m_messages[0].flags & 0x0Fu, static_cast<UINT>(MB_YESNO)) << name;
+    struct stat info;
+    ASSERT_EQ(lstat((dir + "/out/" + name).c_str(), &info), 0) << name;
+    EXPECT_TRUE(S_ISREG(info.st_mode)) << name;
   }
   EXPECT_EQ(test::ReadText(target), "precious");
   EXPECT_FALSE(test::Exists(dir + "/nowhere.txt"));

@@ -125,6 +125,37 @@ grep -qP '\t\./ÄBC\.TXT$' "$work/out" || fail "--codepage 850: no ÄBC.TXT"
 expect_status 0 "$cli" list "$work/fat12.img"
 grep -qP '\t\./嶣C\.TXT$' "$work/out" || fail "code page 936: the same bytes should read 嶣C.TXT"
 
+# Bytes the code page cannot decode ("É" is 0x90 in code page 850, no
+# character in 936) are listed as \xHH, so the listing stays UTF-8, and
+# recover takes the listed path back.
+mcopy -m -i "$work/fat12.img" "$work/hello.txt" "::/CAFÉ.TXT"
+expect_status 0 "$cli" list "$work/fat12.img"
+grep -qF "$(printf '\t')./CAF\x90.TXT" "$work/out" || fail "undecodable 8.3 bytes: $(grep CAF "$work/out")"
+iconv -f UTF-8 -t UTF-8 "$work/out" >/dev/null 2>&1 || fail "the listing is not UTF-8"
+expect_status 0 "$cli" recover --out "$work/cafe" "$work/fat12.img" './CAF\x90.TXT'
+[ "$(cat "$work/cafe/CAF"$'\x90'".TXT" 2>/dev/null)" = hello ] || fail "recover by the escaped path: $(ls "$work/cafe")"
+
+# One folder: its line, its files and its subfolders' lines; "./" may be left out.
+expect_status 0 "$cli" list "$work/fat16.img" Docs
+cut -f1,7 "$work/out" | tail -n +2 | tr '\t\n' ' |' >"$work/docs"
+[ "$(cat "$work/docs")" = "d ./Docs|f ./Docs/BIG.BIN|f ./Docs/?ONE.TXT|f ./Docs/中文名字.txt|d ./Docs/Sub|" ] ||
+  fail "list FOLDER: $(cat "$work/docs")"
+# A boot sector claiming more than the image holds: listed, warned about, exit 1.
+head -c 512 "$work/fat16.img" >"$work/boot-only.img"
+expect_status 1 "$cli" list "$work/boot-only.img"
+grep -q "warning: the boot sector of $work/boot-only.img claims" "$work/err" || fail "no warning: $(cat "$work/err")"
+expect_line "$work/out" "$(head -1 "$work/out")"
+expect_status 0 "$cli" --version
+grep -q '^restavo-cli [0-9]' "$work/out" || fail "--version: $(cat "$work/out")"
+
+# extract: "-" is standard output; a missing folder is named with the system's reason.
+"$cli" extract "$work/fat16.img" 6 - >"$work/stdout.big" 2>"$work/err" || fail "extract to -: $(cat "$work/err")"
+cmp -s "$work/big.bin" "$work/stdout.big" || fail "extract to -: the bytes differ"
+expect_status 1 "$cli" extract "$work/fat16.img" 6 "$work/no/such/folder/x.bin"
+grep -qF "cannot write $work/no/such/folder/x.bin: No such file or directory" "$work/err" ||
+  fail "extract into a missing folder: $(cat "$work/err")"
+ls -A "$work" | grep -q '^\.restavo-' && fail "a temporary file was left in $work"
+
 # A pipe as SOURCE is refused at once instead of blocking the first read.
 mkfifo "$work/pipe"
 expect_status 2 timeout 10 "$cli" list "$work/pipe"

@@ -10,7 +10,8 @@ for tool in mkfs.fat mcopy mmd mdel mdeltree md5sum; do
 done
 work=$(mktemp -d "${RESTAVO_BINARY_DIR:-/tmp}/recover_cli.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-export TZ=UTC MTOOLS_NO_VFAT=0
+export TZ=UTC MTOOLS_NO_VFAT=0 LANG=C.UTF-8
+unset LC_ALL LC_MESSAGES
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 # WANTED COMMAND...: runs it with stdout/stderr in $work/out and $work/err.
@@ -57,14 +58,40 @@ expect_status 0 "$cli" recover --structure --out "$work/tree" "$img" ./Docs/Sub/
 (cd "$work" && "$cli" recover "$img" ./Docs/Sub/READ.ME >/dev/null 2>&1) || fail "default output folder"
 expect_text "$work/recovered/READ.ME" hello
 
-# An existing file is kept (the answer No) unless --overwrite; the question
-# goes to stderr with its exact text.
+# An existing file is kept; the recovered one takes the first free numbered
+# name (--existing number, the default), or is left out (skip), or replaces
+# it (--overwrite). The last line sums up. Paths may leave out the "./".
 printf 'mine' >"$work/one/Long File Name.txt"
-expect_status 0 "$cli" recover --out "$work/one" "$img" "./Long File Name.txt"
+expect_status 0 "$cli" recover --out "$work/one" "$img" "Long File Name.txt"
 expect_text "$work/one/Long File Name.txt" mine
-expect_err_line "文件 \"$work/one/Long File Name.txt\" 已存在。覆盖它吗？"
+expect_text "$work/one/Long File Name (2).txt" hello
+expect_err_line "restavo-cli: $work/one/Long File Name.txt exists; written as $work/one/Long File Name (2).txt"
+expect_err_line "1 recovered, 0 failed, 1 written under numbered names, 0 skipped"
+expect_status 0 "$cli" recover --existing skip --out "$work/one" "$img" "/Long File Name.txt"
+expect_absent "$work/one/Long File Name (3).txt"
+expect_err_line "0 recovered, 0 failed, 0 written under numbered names, 1 skipped"
+LANG=zh_CN.UTF-8 expect_status 0 "$cli" recover --existing skip --out "$work/one" "$img" "./Long File Name.txt"
+expect_err_line "0 个已恢复，0 个失败，0 个以编号名称写入，1 个跳过"
 expect_status 0 "$cli" recover --overwrite --out "$work/one" "$img" "./Long File Name.txt"
 expect_text "$work/one/Long File Name.txt" hello
+expect_status 2 "$cli" recover --existing maybe --out "$work/one" "$img" .
+ls -A "$work/one" | grep -q '^\.restavo-' && fail "a temporary file was left in $work/one"
+
+# Deleted files whose names repair to the same name all come out.
+same=$work/same.img
+mkfs.fat -C "$same" 2048 >/dev/null
+for first in D B C; do printf '%s' "$first" >"$work/${first}ONE.TXT"; mcopy -i "$same" "$work/${first}ONE.TXT" ::/; done
+mdel -i "$same" ::/DONE.TXT ::/BONE.TXT ::/CONE.TXT
+expect_status 0 "$cli" recover --out "$work/same" "$same" .
+[ "$(cat "$work/same/_ONE.TXT" "$work/same/_ONE (2).TXT" "$work/same/_ONE (3).TXT" 2>/dev/null)" = DBC ] ||
+  fail "same names: $(tree_of "$work/same")"
+expect_err_line "3 recovered, 0 failed, 2 written under numbered names, 0 skipped"
+# By catalogue id.
+ids=$("$cli" list "$same" | awk -F'\t' '$1 == "f" { printf "%s%s", sep, $2; sep = "," }')
+expect_status 0 "$cli" recover --id "$ids" --out "$work/byid" "$same"
+[ "$(ls "$work/byid" | wc -l)" -eq 3 ] || fail "--id $ids: $(tree_of "$work/byid")"
+expect_status 2 "$cli" recover --id 9999 --out "$work/byid" "$same"
+expect_status 2 "$cli" recover --id 1x --out "$work/byid" "$same"
 
 # Damaged names: skip leaves them out, skip-all ends the run at the first one.
 expect_status 0 "$cli" recover --damaged skip --out "$work/skip" "$img" .
@@ -77,7 +104,7 @@ expect_absent "$work/skipall/Long File Name.txt"
 # A file that cannot be written: the message with its catalogued name, exit 1.
 mkdir -p "$work/blocked/Long File Name.txt"
 expect_status 1 "$cli" recover --overwrite --out "$work/blocked" "$img" "./Long File Name.txt"
-expect_err_line "无法恢复文件 \"Long File Name.txt\"。"
+expect_err_line "restavo-cli: cannot write $work/blocked/Long File Name.txt: Is a directory"
 [ -d "$work/blocked/Long File Name.txt" ] || fail "the folder in the way was touched"
 
 # An output chain that fails after this run made part of it is removed again;

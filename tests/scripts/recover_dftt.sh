@@ -14,7 +14,8 @@ for tool in unzip md5sum; do
 done
 work=$(mktemp -d "${RESTAVO_BINARY_DIR:-/tmp}/recover_dftt.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-export TZ=UTC
+export TZ=UTC LANG=C.UTF-8
+unset LC_ALL LC_MESSAGES
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
@@ -114,6 +115,22 @@ expect_mtime "$work/ntfs/${orphan#./}/sing2.dat" "$(listed_mtime "$work/ntfs.tsv
 # Existing files ($MFT, System Volume Information) are not part of a folder recovery.
 [ ! -e "$work/ntfs/\$MFT" ] || fail "#7: an existing file was recovered with the folder"
 [ ! -e "$work/ntfs/System Volume Information" ] || fail "#7: a folder without deleted files was created"
+
+# --all: every deleted file, the placeholder folder's included, as "." and the
+# placeholder folder give them together.
+"$cli" recover --all --streams --out "$work/all7" "$ntfs" >"$work/out" 2>"$work/err" ||
+  fail "recover --all #7: $(head -c 300 "$work/err")"
+[ "$(tree_of "$work/all7")" = "$(tree_of "$work/ntfs")" ] ||
+  fail "--all differs from . and $orphan: $(tree_of "$work/all7" | tr '\n' ' ')"
+expect_md5 "$work/all7/${orphan#./}/sing2.dat" c229626f6a71b167ad7e50c4f2fccdb1 "$index7"
+grep -qxF "8 recovered, 0 failed, 0 written under numbered names, 0 skipped" "$work/err" ||
+  fail "--all #7 summary: $(tail -1 "$work/err")"
+
+# A file below the placeholder folder by its path, and one without the leading "./".
+"$cli" recover --out "$work/paths7" "$ntfs" "$orphan/sing2.dat" dir1/mult2.dat >"$work/out" 2>"$work/err" ||
+  fail "recover #7 by placeholder path: $(head -c 300 "$work/err")"
+expect_md5 "$work/paths7/sing2.dat" c229626f6a71b167ad7e50c4f2fccdb1 "$index7"
+expect_md5 "$work/paths7/mult2.dat" 59cf0e9cd107bc1e75afb7374f6e05bb "$index7"
 
 # Without --streams there is no stream file; single files by path, with --structure.
 "$cli" recover --structure --out "$work/one" "$ntfs" ./dir1/dir2/frag3.dat ./mult1.dat >"$work/out" 2>"$work/err" ||

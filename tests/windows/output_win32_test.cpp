@@ -4,11 +4,13 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "catalogue/file_entry.h"
 #include "core/output_test_files.h"
 #include "core/output_test_prompt.h"
 #include "operations/recover_job.h"
+#include "output/file_system_helpers.h"
 #include "output/output_path.h"
 #include "platform/output_fs.h"
 #include "support/test_paths.h"
@@ -107,6 +109,63 @@ TEST(OutputWin32Test, NameTheSystemRefusesRollsBackTheChain) {
   EXPECT_FALSE(Exists(Child(dir, "made")));
   ASSERT_EQ(prompt.m_messages.size(), 1u);
   EXPECT_EQ(prompt.m_messages[0].text, platform::SystemErrorText(ERROR_INVALID_NAME));
+}
+
+// The names in `folder`, "." and ".." left out.
+std::vector<std::string> NamesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA data;
+  HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &data);
+  if (find == INVALID_HANDLE_VALUE) return names;
+  do {
+    const std::string name = data.cFileName;
+    if (name != "." && name != "..") names.push_back(name);
+  } while (FindNextFileA(find, &data));
+  FindClose(find);
+  return names;
+}
+
+// In code page 936 the second byte of 運 (DF 5C) and 乗 (81 5C) is 0x5C, the
+// backslash: such a folder is one folder, not a bogus parent "\xDF" with a
+// child, and a file recovered into it lands there.
+TEST(OutputWin32Test, FolderNamesWhoseSecondByteIs5CStayWhole) {
+  if (GetACP() != 936) GTEST_SKIP() << "the ANSI code page is " << GetACP() << ", not 936";
+  test::CScriptedPrompt prompt;
+  test::CPromptScope scope(&prompt);
+  const std::string dir = test::FreshDir("output_win32_cp936");
+  const std::string yun = "\xDF\x5C";      // 運
+  const std::string cheng = "\x81\x5C";    // 乗
+  const std::string folder = dir + "\\" + yun + "\\" + cheng + "\\";
+  ASSERT_TRUE(Prepare(folder));
+  EXPECT_TRUE(test::IsFolder(dir + "\\" + yun));
+  EXPECT_TRUE(test::IsFolder(dir + "\\" + yun + "\\" + cheng));
+  // Nothing else was made: no folder named by the lead byte alone.
+  EXPECT_EQ(NamesIn(dir), std::vector<std::string>{yun});
+  EXPECT_EQ(NamesIn(dir + "\\" + yun), std::vector<std::string>{cheng});
+  EXPECT_TRUE(prompt.m_messages.empty());
+
+  // A damaged component holding such a character is asked about whole.
+  const std::string damaged = dir + "\\?" + yun + "\\";
+  prompt.m_damagedAnswers.push_back({kDamagedNameRename, "_" + yun});
+  ASSERT_TRUE(Prepare(damaged));
+  ASSERT_EQ(prompt.m_damagedAsked.size(), 1u);
+  EXPECT_EQ(prompt.m_damagedAsked[0], "?" + yun);
+  EXPECT_TRUE(test::IsFolder(dir + "\\_" + yun));
+
+  // A folder whose name ends in such a character is joined with a separator
+  // of its own, and removed whole.
+  char joined[64];
+  ASSERT_TRUE(JoinPath(joined, sizeof(joined), ("C:\\" + yun).c_str(), "a.txt"));
+  EXPECT_EQ(std::string(joined), "C:\\" + yun + "\\a.txt");
+  ASSERT_TRUE(RemoveFolderTree((dir + "\\_" + yun).c_str()));
+  EXPECT_EQ(NamesIn(dir), std::vector<std::string>{yun});
+
+  CFileEntry file(1, 50, 0, (cheng + ".txt").c_str(), 2, 0);
+  CTwoByteVolume volume;
+  CRecoverJob job;
+  bool cancel = false;
+  ASSERT_TRUE(file.RecoverFile(folder.c_str(), &volume, false, &cancel, &job));
+  EXPECT_TRUE(Exists(folder + cheng + ".txt"));
 }
 
 }  // namespace

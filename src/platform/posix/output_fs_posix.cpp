@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 
@@ -281,7 +282,19 @@ std::vector<std::string> StreamFilesOf(const char* path) {
   return streams;
 }
 
+bool RenameOutputFile(const char* from, const char* to) {
+  if (rename(ToPosix(from).c_str(), ToPosix(to).c_str()) != 0) {
+    Fail();
+    return false;
+  }
+  return true;
+}
+
 DWORD LastError() { return g_lastError; }
+
+// Only the calls of this file set the error natively.
+DWORD LastOutputError() { return g_lastError; }
+void ResetOutputError() { g_lastError = 0; }
 
 std::string SystemErrorText(DWORD code) { return std::strerror(static_cast<int>(code)); }
 

@@ -4,8 +4,22 @@
 namespace restavo {
 namespace platform {
 
+namespace {
+
+// GetLastError is set by every call, reads of the volume included.
+thread_local DWORD g_outputError = 0;
+
+bool Noted(bool ok) {
+  if (!ok) g_outputError = GetLastError();
+  return ok;
+}
+
+}  // namespace
+
 OutputFile CreateOutputFile(const char* path) {
-  return CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  Noted(file != INVALID_HANDLE_VALUE);
+  return file;
 }
 
 OutputFile OpenExistingForWrite(const char* path) {
@@ -15,7 +29,9 @@ OutputFile OpenExistingForWrite(const char* path) {
 
 bool WriteOutput(OutputFile file, const void* data, uint32_t bytes) {
   DWORD written = 0;
-  return WriteFile(file, data, bytes, &written, nullptr) && written == bytes;
+  const bool ok = WriteFile(file, data, bytes, &written, nullptr) && written == bytes;
+  if (!ok && GetLastError() == ERROR_SUCCESS) SetLastError(ERROR_DISK_FULL);  // a short write
+  return Noted(ok);
 }
 
 bool SetOutputFileTimes(OutputFile file, const FILETIME* creation, const FILETIME* lastWrite) {
@@ -61,7 +77,14 @@ void FindClose(FindHandle find) { ::FindClose(find); }
 
 std::vector<std::string> StreamFilesOf(const char*) { return std::vector<std::string>(); }
 
+bool RenameOutputFile(const char* from, const char* to) {
+  return Noted(MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING) != 0);
+}
+
 DWORD LastError() { return GetLastError(); }
+
+DWORD LastOutputError() { return g_outputError; }
+void ResetOutputError() { g_outputError = 0; }
 
 std::string SystemErrorText(DWORD code) {
   char* text = nullptr;
