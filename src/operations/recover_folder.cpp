@@ -77,7 +77,7 @@ bool RecoverFolder(CTreeControl& tree, CFolderMap& folders, TreeItem item, const
   std::memcpy(folderPath.data(), path.c_str(), path.size() + 1);
 
   // Named in the message when the folder cannot be made.
-  if (auto* cliPrompt = dynamic_cast<CCliPrompt*>(&UserPrompt())) cliPrompt->SetOutputFolder(folderPath.data());
+  if (auto* cliPrompt = dynamic_cast<cli::CCliPrompt*>(&UserPrompt())) cliPrompt->SetOutputFolder(folderPath.data());
   if (image == kImageDeletedFolder) {
     bool skip = false;
     // A deleted folder that cannot be made has nowhere to put its subfolders either.
