@@ -1,5 +1,7 @@
 #include "cli/terminal.h"
 
+#include <cstdio>
+
 #ifdef _WIN32
 #include <io.h>
 #else
@@ -14,6 +16,12 @@ bool StderrIsTerminal() {
   return _isatty(2) != 0;
 #else
   return isatty(2) != 0;
+#endif
+}
+
+void BufferStdout() {
+#ifdef _WIN32
+  if (_isatty(1) == 0) std::setvbuf(stdout, nullptr, _IOFBF, 64 * 1024);
 #endif
 }
 

@@ -1,5 +1,6 @@
 #include "fat/fat_table.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -14,23 +15,62 @@ CFatTable::CFatTable(CDiskVolume* volume, uint32_t bytesPerSector, uint32_t firs
       m_firstFatSector(firstFatSector),
       m_fatSectors(fatSectors),
       m_fatType(fatType),
+      m_windowSectors(1),
       m_cachedIndex(-1),
       m_cachedCount(0),
-      m_deviceReads(0) {}
+      m_failedWindow(-1),
+      m_deviceReads(0) {
+  if (bytesPerSector != 0) {
+    m_windowSectors = std::max<uint32_t>(1, kWindowBytes / bytesPerSector);
+    m_windowSectors = std::min(m_windowSectors, std::max<uint32_t>(1, fatSectors));
+  }
+}
 
 CFatTable::~CFatTable() = default;
 
-// Loads sector `index` of the table, and on FAT12 the one after it too, so that
-// an entry straddling two sectors is whole.
-bool CFatTable::LoadSectors(uint32_t index) {
-  const uint32_t span = m_fatType == 12 ? 2 : 1;
+bool CFatTable::Holds(uint32_t index) const {
+  return m_cachedIndex >= 0 && index >= static_cast<uint64_t>(m_cachedIndex) &&
+         index - static_cast<uint64_t>(m_cachedIndex) < m_cachedCount;
+}
+
+// Loads the window holding table sector `index`, and on FAT12 the sector after
+// the window too, so that an entry straddling two sectors is whole. Past the
+// table's end the cache holds zeros. A failed bulk read (a bad sector in the
+// table) falls back to the sectors one by one, so it costs only the entries
+// of the sector that cannot be read; that window is not tried in bulk again.
+bool CFatTable::LoadWindow(uint32_t index) {
+  const uint32_t span = m_fatType == 12 ? 1 : 0;
   if (m_buffer.empty()) {
     try {
-      m_buffer.assign(static_cast<size_t>(m_bytesPerSector) * span, 0);
+      m_buffer.assign(static_cast<size_t>(m_bytesPerSector) * (m_windowSectors + span), 0);
     } catch (const std::bad_alloc&) {
       return false;
     }
   }
+  const uint32_t window = index / m_windowSectors;
+  if (static_cast<int64_t>(window) == m_failedWindow) return LoadSingleSector(index);
+  const uint32_t first = window * m_windowSectors;
+  const uint32_t wanted = std::min<uint32_t>(m_windowSectors + span, m_fatSectors - first);
+  m_cachedIndex = -1;
+  uint32_t error = 0;
+  ++m_deviceReads;
+  const uint32_t got = m_volume->ReadSectors(static_cast<uint64_t>(m_firstFatSector) + first, m_buffer.data(),
+                                             &error, wanted);
+  if (error != 0 || got <= index - first) {
+    m_failedWindow = window;
+    return LoadSingleSector(index);
+  }
+  // A short read (the table runs past the image's end) keeps what came.
+  std::memset(m_buffer.data() + static_cast<size_t>(got) * m_bytesPerSector, 0,
+              m_buffer.size() - static_cast<size_t>(got) * m_bytesPerSector);
+  m_cachedIndex = first;
+  // FAT12's extra sector only completes the window's last entry.
+  m_cachedCount = std::min(got, m_windowSectors);
+  return true;
+}
+
+bool CFatTable::LoadSingleSector(uint32_t index) {
+  const uint32_t span = m_fatType == 12 ? 2 : 1;
   m_cachedIndex = -1;
   uint32_t error = 0;
   ++m_deviceReads;
@@ -47,7 +87,7 @@ bool CFatTable::LoadSectors(uint32_t index) {
     }
   }
   m_cachedIndex = index;
-  m_cachedCount = span;
+  m_cachedCount = 1;
   return true;
 }
 
@@ -64,9 +104,9 @@ bool CFatTable::GetFatEntry(uint32_t cluster, uint32_t* value) {
   const uint32_t inSector = static_cast<uint32_t>(offset % m_bytesPerSector);
   // An entry beyond the table would come from whatever follows it on disk.
   if (index >= m_fatSectors) return false;
-  if (static_cast<int64_t>(index) != m_cachedIndex && !LoadSectors(static_cast<uint32_t>(index))) return false;
+  if (!Holds(static_cast<uint32_t>(index)) && !LoadWindow(static_cast<uint32_t>(index))) return false;
 
-  const uint8_t* p = m_buffer.data() + inSector;
+  const uint8_t* p = m_buffer.data() + static_cast<size_t>(index - m_cachedIndex) * m_bytesPerSector + inSector;
   switch (m_fatType) {
     case 12: {
       const uint32_t word = static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8);
