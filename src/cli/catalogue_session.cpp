@@ -99,7 +99,7 @@ bool CCatalogueSession::SelectVolume(const SourceSelection& selection, std::stri
     m_volumeName = m_source + " at offset " + std::to_string(selection.offset);
   } else {
     DiskPartitions disk;
-    if (!ReadDiskPartitions(m_letter, &disk)) {
+    if (!ReadDiskPartitions(m_letter, &disk) || disk.table.partitions.empty()) {
       *error = m_source + " holds no partition table (MBR or GPT); leave out --partition";
       return false;
     }
@@ -145,7 +145,8 @@ bool CCatalogueSession::Open(const std::string& source, FsType forced, const Sou
     fsType = DetectFileSystem(sector.data());
     // No volume at the start of an image: a whole disk shows its partitions.
     DiskPartitions disk;
-    if (fsType == kFsNone && selection.Whole() && m_registered && ReadDiskPartitions(m_letter, &disk)) {
+    if (fsType == kFsNone && selection.Whole() && m_registered && ReadDiskPartitions(m_letter, &disk) &&
+        !disk.table.partitions.empty()) {
       *error = source + " is a whole disk with " + (disk.table.scheme == kSchemeGpt ? "a GPT" : "an MBR") +
                " partition table:\n" + FormatDiskPartitions(disk) +
                "choose a partition with --partition N (numbered as above) or --offset BYTES";

@@ -81,7 +81,9 @@ struct MbrSlot {
   uint8_t type;
   uint32_t start;
   uint32_t count;
-  bool Empty() const { return type == 0 || count == 0; }
+  // A partition cannot start on the record that describes it (mformat
+  // writes such an entry into a plain volume's boot sector).
+  bool Empty() const { return type == 0 || count == 0 || start == 0; }
 };
 
 MbrSlot ReadSlot(const uint8_t* sector, int slot) {
@@ -182,7 +184,7 @@ void CTableReader::WalkExtended(uint64_t extendedStart, uint64_t extendedCount) 
       Add((record + logical.start) * kSector, static_cast<uint64_t>(logical.count) * kSector, true, logical.type,
           MbrTypeName(logical.type));
     const MbrSlot link = ReadSlot(sector, 1);
-    if (link.Empty()) return;
+    if (link.type == 0 || link.count == 0) return;  // the last record
     if (!IsExtendedType(link.type)) {
       Warn("the extended boot record at sector " + Number(record) + " links with type " + MbrTypeName(link.type));
       return;
