@@ -12,7 +12,7 @@ packages=(
   xvfb x11-utils xdotool imagemagick fonts-wqy-microhei fonts-wine
   locales
   mtools dosfstools ntfs-3g sleuthkit fdisk
-  unzip file time python3 bc
+  unzip file time python3 bc strace
 )
 
 missing=()
