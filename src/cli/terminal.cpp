@@ -4,6 +4,7 @@
 
 #ifdef _WIN32
 #include <io.h>
+#include <windows.h>
 #else
 #include <unistd.h>
 #endif
@@ -21,7 +22,11 @@ bool StderrIsTerminal() {
 
 void BufferStdout() {
 #ifdef _WIN32
-  if (_isatty(1) == 0) std::setvbuf(stdout, nullptr, _IOFBF, 64 * 1024);
+  // _isatty is true for any character device, NUL included, and the C
+  // library then writes character by character; only a console stays so.
+  DWORD mode = 0;
+  if (!::GetConsoleMode(::GetStdHandle(STD_OUTPUT_HANDLE), &mode))
+    std::setvbuf(stdout, nullptr, _IOFBF, 64 * 1024);
 #endif
 }
 

@@ -8,8 +8,8 @@ namespace cli {
 bool StderrIsTerminal();
 
 // Gives stdout a large buffer when it is not a terminal, as the C library
-// does natively; the Windows C library can leave it unbuffered, so that a
-// listing costs a system call per character.
+// does natively; the Windows C library leaves it unbuffered on NUL and other
+// character devices, so that a listing costs a system call per character.
 void BufferStdout();
 
 }  // namespace cli
