@@ -34,6 +34,8 @@ bool IsDriveLetterSource(const std::string& source) {
 // The reason a source cannot be read, or empty when it looks readable.
 std::string SourceProblem(const std::string& source) {
 #ifdef _WIN32
+  // A whole disk ("\\.\PhysicalDrive1") has no file attributes; opening it says more.
+  if (source.compare(0, 4, "\\\\.\\") == 0) return std::string();
   const DWORD attributes = ::GetFileAttributesA(source.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return "cannot open " + source + ": no such file";
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) return "cannot read " + source + ": it is a folder";
