@@ -54,7 +54,9 @@ const uint8_t* CFatDirectoryReader::Read(uint32_t cluster, uint32_t chainRun) {
   else count = static_cast<uint32_t>(std::min<uint64_t>(count, end - cluster));
   if (cluster >= m_failedFirst && cluster - m_failedFirst < m_failedCount) count = 1;
 
-  Window* window = Oldest();
+  // Clusters larger than a read get one buffer, as a single cluster read did:
+  // a boot sector claiming huge clusters must not multiply the memory taken.
+  Window* window = clusterBytes > kMaxReadBytes ? &m_windows[0] : Oldest();
   window->lastUse = ++m_clock;
   const uint8_t* bytes = Fill(window, cluster, count);
   if (bytes != nullptr) m_nextExpected = cluster + window->count;

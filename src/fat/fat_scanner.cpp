@@ -151,7 +151,8 @@ FILETIME CFatScanner::StampToFileTime(uint16_t date, uint16_t time, uint8_t tent
 // for merging reads; at most a read's worth).
 uint32_t CFatScanner::ContiguousRun(CFatTable* table, uint32_t cluster) const {
   if (table == nullptr) return 1;
-  const uint32_t limit = std::max<uint32_t>(1, CFatDirectoryReader::kMaxReadBytes / std::max<uint32_t>(1, m_volume->BytesPerCluster()));
+  const uint32_t clusterBytes = std::max<uint32_t>(1, m_volume->BytesPerCluster());
+  const uint32_t limit = std::max<uint32_t>(1, CFatDirectoryReader::kMaxReadBytes / clusterBytes);
   uint32_t run = 1;
   uint32_t next = 0;
   while (run < limit && table->GetFatEntry(cluster, &next) && next == cluster + 1) {

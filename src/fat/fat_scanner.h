@@ -26,9 +26,6 @@ class CFatScanner {
 
   uint32_t Run();
 
-  // Device reads of directory clusters made by this scan.
-  uint64_t DirectoryReads() const { return m_directoryReader.DeviceReads(); }
-
   // At most this many nested directories are walked.
   static constexpr uint32_t kMaxDepth = 1024;
   // A directory's first cluster is walked at most this often in one scan, and
