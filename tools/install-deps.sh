@@ -11,8 +11,8 @@ packages=(
   wine wine64
   xvfb x11-utils xdotool imagemagick fonts-wqy-microhei fonts-wine
   locales
-  mtools dosfstools ntfs-3g sleuthkit
-  unzip file time python3 bc
+  mtools dosfstools ntfs-3g sleuthkit fdisk
+  unzip file time python3 bc strace
   fp-utils
 )
 

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #endif
 
+#include "cli/disk_partitions.h"
 #include "cli/scan_progress.h"
 #include "platform/raw_device.h"
 #include "volume/volume_factory.h"
@@ -33,6 +34,8 @@ bool IsDriveLetterSource(const std::string& source) {
 // The reason a source cannot be read, or empty when it looks readable.
 std::string SourceProblem(const std::string& source) {
 #ifdef _WIN32
+  // A whole disk ("\\.\PhysicalDrive1") has no file attributes; opening it says more.
+  if (source.compare(0, 4, "\\\\.\\") == 0) return std::string();
   const DWORD attributes = ::GetFileAttributesA(source.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return "cannot open " + source + ": no such file";
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) return "cannot read " + source + ": it is a folder";
@@ -87,38 +90,83 @@ bool CCatalogueSession::ChooseLetter(const std::string& source, std::string* err
   return false;
 }
 
+bool CCatalogueSession::SelectVolume(const SourceSelection& selection, std::string* error) {
+  if (!m_registered) {
+    *error = "--partition and --offset need an image file or a disk, not a drive letter";
+    return false;
+  }
+  platform::DriveWindow window;
+  if (selection.atOffset) {
+    window.offset = selection.offset;
+    m_volumeName = m_source + " at offset " + std::to_string(selection.offset);
+  } else {
+    DiskPartitions disk;
+    if (!ReadDiskPartitions(m_letter, &disk) || disk.table.partitions.empty()) {
+      *error = m_source + " holds no partition table (MBR or GPT); leave out --partition";
+      return false;
+    }
+    if (selection.partition > disk.table.partitions.size()) {
+      *error = m_source + " has no partition " + std::to_string(selection.partition) + "; its partitions:\n" +
+               FormatDiskPartitions(disk);
+      return false;
+    }
+    const PartitionEntry& partition = disk.table.partitions[selection.partition - 1];
+    window.offset = partition.byteOffset;
+    window.length = partition.byteLength;
+    m_volumeName = m_source + " partition " + std::to_string(selection.partition);
+  }
+  platform::RegisterDriveImage(m_letter, m_source, window);
+  return true;
+}
+
 bool CCatalogueSession::Open(const std::string& source, FsType forced, std::string* error) {
+  return Open(source, forced, CurrentSourceSelection(), error);
+}
+
+bool CCatalogueSession::Open(const std::string& source, FsType forced, const SourceSelection& selection,
+                             std::string* error) {
   m_source = source;
+  m_volumeName = source;
   if (!ChooseLetter(source, error)) return false;
+  if (!selection.Whole() && !SelectVolume(selection, error)) return false;
 
   FsType fsType = forced;
   if (fsType == kFsNone) {
     // The base volume reads sector 0 through the same device path the engines use.
     CDiskVolume probe;
     if (!probe.Open(m_letter)) {
-      *error = "cannot open " + source;
+      *error = "cannot open " + m_volumeName;
       return false;
     }
     std::vector<uint8_t> sector(probe.BytesPerSector());
     uint32_t readError = 0;
     if (probe.ReadSectors(0, sector.data(), &readError, 1) != 1) {
-      *error = "cannot read the boot sector of " + source;
+      *error = "cannot read the boot sector of " + m_volumeName;
       return false;
     }
     fsType = DetectFileSystem(sector.data());
+    // No volume at the start of an image: a whole disk shows its partitions.
+    DiskPartitions disk;
+    if (fsType == kFsNone && selection.Whole() && m_registered && ReadDiskPartitions(m_letter, &disk) &&
+        !disk.table.partitions.empty()) {
+      *error = source + " is a whole disk with " + (disk.table.scheme == kSchemeGpt ? "a GPT" : "an MBR") +
+               " partition table:\n" + FormatDiskPartitions(disk) +
+               "choose a partition with --partition N (numbered as above) or --offset BYTES";
+      return false;
+    }
     if (fsType == kFsNone) {
-      *error = source + ": unrecognised file system (neither FAT nor NTFS)";
+      *error = m_volumeName + ": unrecognised file system (neither FAT nor NTFS)";
       return false;
     }
   }
 
   m_volume.reset(CreateVolume(fsType));
   if (m_volume == nullptr) {
-    *error = "no engine for " + source;
+    *error = "no engine for " + m_volumeName;
     return false;
   }
   if (!m_volume->Open(m_letter)) {
-    *error = source + (fsType == kFsNtfs ? ": not a usable NTFS volume" : ": not a usable FAT volume");
+    *error = m_volumeName + (fsType == kFsNtfs ? ": not a usable NTFS volume" : ": not a usable FAT volume");
     m_volume.reset();
     return false;
   }

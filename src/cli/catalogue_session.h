@@ -9,6 +9,7 @@
 #include <string>
 
 #include "catalogue/folder_map.h"
+#include "cli/source_selection.h"
 #include "platform/critical_section.h"
 #include "platform/memory/in_memory_tree.h"
 #include "volume/disk_volume.h"
@@ -24,8 +25,12 @@ class CCatalogueSession {
   CCatalogueSession& operator=(const CCatalogueSession&) = delete;
 
   // Opens `source` (an image file or block device; on Windows also "D:") as
-  // `forced`, or as detected when kFsNone. False with a one-line `error`.
+  // `forced`, or as detected when kFsNone, reading the volume that `selection`
+  // names (without one, the selection the common options made). False with
+  // `error` set: one line, or for a whole disk without a choice its partition
+  // table and how to choose.
   bool Open(const std::string& source, FsType forced, std::string* error);
+  bool Open(const std::string& source, FsType forced, const SourceSelection& selection, std::string* error);
 
   // Runs the engine's Scan, with a progress bar on a terminal. The engine's
   // result code: 0 when the walk finished.
@@ -40,8 +45,10 @@ class CCatalogueSession {
 
  private:
   bool ChooseLetter(const std::string& source, std::string* error);
+  bool SelectVolume(const SourceSelection& selection, std::string* error);
 
   std::string m_source;
+  std::string m_volumeName;  // the source, or "SOURCE partition N" / "SOURCE at offset N" for messages
   char m_letter;
   bool m_registered;
   FsType m_fsType;

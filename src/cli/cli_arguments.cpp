@@ -8,6 +8,7 @@
 #include <iconv.h>
 #endif
 
+#include "cli/source_selection.h"
 #include "diagnostics/debug_log.h"
 #include "platform/text_codec.h"
 
@@ -17,6 +18,8 @@ namespace cli {
 const char kCommonOptionsHelp[] =
     "  --fs fat|ntfs      read SOURCE as this file system instead of detecting it\n"
     "  --codepage CP      code page of FAT 8.3 names (default 936; e.g. 437, 850)\n"
+    "  --partition N      read partition N of a whole-disk SOURCE (as listed for the disk)\n"
+    "  --offset BYTES     read the volume that starts BYTES into SOURCE\n"
     "  --debug            write the recovery trace to _log.txt in the current folder\n"
     "  --help             show this help\n";
 
@@ -28,7 +31,7 @@ int UsageError(const std::string& message) {
 bool ParseArguments(const Arguments& args, std::set<std::string> switches, std::set<std::string> valued,
                     ParsedArguments* parsed, std::string* error) {
   switches.insert({"--debug", "--help"});
-  valued.insert({"--fs", "--codepage"});
+  valued.insert({"--fs", "--codepage", "--partition", "--offset"});
   bool optionsEnded = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -100,6 +103,9 @@ bool ApplyCommonOptions(const ParsedArguments& parsed, FsType* forcedFs, std::st
     // code page decides and the option changes nothing.
     platform::SetOemCodePage(name);
   }
+  SourceSelection selection;
+  if (!ParseSourceSelection(parsed, &selection, error)) return false;
+  SetSourceSelection(selection);
   if (parsed.Has("--debug")) {
     const char* const argv[] = {"restavo-cli", "debug"};
     ApplyDebugArguments(g_debugLog, 2, argv);

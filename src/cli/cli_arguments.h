@@ -29,8 +29,10 @@ bool ParseArguments(const Arguments& args, std::set<std::string> switches, std::
                     ParsedArguments* parsed, std::string* error);
 
 // The common options: "--fs fat|ntfs" (kFsNone when absent), "--codepage CP"
-// (the code page of 8.3 names, natively) and "--debug" (the debug log). False
-// with `error` set on a bad value. Applies --codepage and --debug at once.
+// (the code page of 8.3 names, natively), "--debug" (the debug log) and
+// "--partition N" / "--offset BYTES" (which volume of the source). False with
+// `error` set on a bad value. Applies --codepage, --debug and the volume
+// choice (for the sessions opened after it) at once.
 bool ApplyCommonOptions(const ParsedArguments& parsed, FsType* forcedFs, std::string* error);
 
 // A catalogue identifier as the id column of list prints it (decimal, 32 bits).

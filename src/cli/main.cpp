@@ -5,6 +5,7 @@
 
 #include "cli/commands.h"
 #include "cli/stderr_prompt.h"
+#include "cli/terminal.h"
 #include "platform/local_time.h"
 
 namespace {
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
     return argc < 2 ? 2 : 0;
   }
   restavo::platform::SettleLocalTimeZone();
+  BufferStdout();
   // Message boxes of the engines become lines on stderr; the run goes on.
   InstallStderrPrompt();
   const std::string command = argv[1];

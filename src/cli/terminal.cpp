@@ -1,7 +1,10 @@
 #include "cli/terminal.h"
 
+#include <cstdio>
+
 #ifdef _WIN32
 #include <io.h>
+#include <windows.h>
 #else
 #include <unistd.h>
 #endif
@@ -14,6 +17,16 @@ bool StderrIsTerminal() {
   return _isatty(2) != 0;
 #else
   return isatty(2) != 0;
+#endif
+}
+
+void BufferStdout() {
+#ifdef _WIN32
+  // _isatty is true for any character device, NUL included, and the C
+  // library then writes character by character; only a console stays so.
+  DWORD mode = 0;
+  if (!::GetConsoleMode(::GetStdHandle(STD_OUTPUT_HANDLE), &mode))
+    std::setvbuf(stdout, nullptr, _IOFBF, 64 * 1024);
 #endif
 }
 

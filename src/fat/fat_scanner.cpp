@@ -78,6 +78,7 @@ CFatScanner::CFatScanner(CFatVolume* volume, const StopFlag* stop, CMessageTarge
       m_lock(catalogueLock),
       m_progress(progress),
       m_stamps(),
+      m_directoryReader(volume),
       m_expandedOnce(false),
       m_repaintCounter(0) {
   m_clusterStack.reserve(kMaxDepth);
@@ -146,6 +147,21 @@ FILETIME CFatScanner::StampToFileTime(uint16_t date, uint16_t time, uint8_t tent
   return value;
 }
 
+// How many clusters from `cluster` on its chain holds side by side (a hint
+// for merging reads; at most a read's worth).
+uint32_t CFatScanner::ContiguousRun(CFatTable* table, uint32_t cluster) const {
+  if (table == nullptr) return 1;
+  const uint32_t clusterBytes = std::max<uint32_t>(1, m_volume->BytesPerCluster());
+  const uint32_t limit = std::max<uint32_t>(1, CFatDirectoryReader::kMaxReadBytes / clusterBytes);
+  uint32_t run = 1;
+  uint32_t next = 0;
+  while (run < limit && table->GetFatEntry(cluster, &next) && next == cluster + 1) {
+    cluster = next;
+    ++run;
+  }
+  return run;
+}
+
 bool CFatScanner::IsOnTopOfStack(uint32_t cluster) const {
   const size_t depth = m_clusterStack.size();
   if (depth >= 1 && m_clusterStack[depth - 1] == cluster) return true;
@@ -158,17 +174,6 @@ bool CFatScanner::WalkDirectory(uint32_t firstCluster, bool deleted, TreeItem it
   if (std::find(m_clusterStack.begin(), m_clusterStack.end(), firstCluster) != m_clusterStack.end()) return true;
   if (++m_walks[firstCluster] > kMaxWalksPerCluster) return true;
 
-  // One cluster buffer serves every nesting level: a buffer's entries are all
-  // taken before its subdirectories are walked, and the walk reads its next
-  // cluster only after they are done.
-  if (m_clusterBuffer.empty()) {
-    try {
-      m_clusterBuffer.resize(m_volume->BytesPerCluster());
-    } catch (const std::bad_alloc&) {
-      return false;
-    }
-  }
-  std::vector<uint8_t>& buffer = m_clusterBuffer;
   // Kept off the stack: walks nest up to 1024 deep on a worker thread's stack.
   std::unique_ptr<CFatNameAccumulator> accumulator(new (std::nothrow) CFatNameAccumulator());
   if (accumulator == nullptr) return false;
@@ -181,10 +186,11 @@ bool CFatScanner::WalkDirectory(uint32_t firstCluster, bool deleted, TreeItem it
     if (Stopped()) break;
     if (!chain.Visit(cluster)) break;  // the chain loops back: its clusters were scanned already
     if (cluster != firstCluster && ++m_chainReads[cluster] > kMaxWalksPerCluster) break;
-    uint32_t error = 0;
-    if (!m_volume->ReadCluster(m_volume->ClusterToSector(cluster), buffer.data(), &error)) break;
-    if (!ScanEntries(buffer.data(), static_cast<uint32_t>(buffer.size()), accumulator.get(), deleted, item, folder))
-      break;
+    // The bytes stay valid while this cluster's entries are taken: the
+    // subdirectories they name are walked (and read) only after that.
+    const uint8_t* bytes = m_directoryReader.Read(cluster, ContiguousRun(table, cluster));
+    if (bytes == nullptr) break;
+    if (!ScanEntries(bytes, m_volume->BytesPerCluster(), accumulator.get(), deleted, item, folder)) break;
     uint32_t next = 0;
     if (table == nullptr) break;
     table->GetFatEntry(cluster, &next);  // a failed read leaves 0: the chain ends

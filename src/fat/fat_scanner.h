@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "fat/fat_directory_entry.h"
+#include "fat/fat_directory_reader.h"
 #include "volume/disk_volume.h"
 
 namespace restavo {
 
+class CFatTable;
 class CFatVolume;
 class CFolderEntry;
 
@@ -51,6 +53,7 @@ class CFatScanner {
   bool TakeShortEntry(const uint8_t* entry, bool deleted, CFatNameAccumulator* accumulator, bool inheritedDeleted,
                       TreeItem item, CFolderEntry* folder, std::vector<Subdirectory>* subdirectories);
   bool IsOnTopOfStack(uint32_t cluster) const;
+  uint32_t ContiguousRun(CFatTable* table, uint32_t cluster) const;
   // FatTimeToFileTime, remembering recent valid stamps: a volume's entries
   // share few distinct ones, and the conversion asks the time zone each time.
   FILETIME StampToFileTime(uint16_t date, uint16_t time, uint8_t tenths);
@@ -75,7 +78,7 @@ class CFatScanner {
   };
   StampSlot m_stamps[256];
   char m_longName[1024];
-  std::vector<uint8_t> m_clusterBuffer;
+  CFatDirectoryReader m_directoryReader;
   bool m_expandedOnce;
   uint32_t m_repaintCounter;
 };

@@ -1,5 +1,8 @@
 // CFatTable: reads allocation-table entries of the first FAT copy through a
-// small sector cache, so that walking a chain does not read a sector per link.
+// cache of a few large windows of the table, so that a scan or a chain walk
+// reads the table in a few big pieces instead of a sector per link (a table
+// of up to kWindows * kWindowBytes is read once). The cache is bounded
+// whatever the boot sector claims, and a window is no larger than the table.
 #pragma once
 
 #include <cstdint>
@@ -25,21 +28,37 @@ class CFatTable {
   bool IsEndOfChain(uint32_t value) const;
   bool IsBadCluster(uint32_t value) const;
 
+  // The most the cache holds, so that a hostile boot sector's table size
+  // cannot make it allocate more. A FAT32 table of a 32 GiB volume with
+  // 32 KiB clusters is 4 MiB.
+  static constexpr uint32_t kWindowBytes = 1u << 20;
+  static constexpr int kWindows = 4;
+
   int32_t FatType() const { return m_fatType; }
   // Device reads made so far (a cached sector costs none).
   uint64_t DeviceReads() const { return m_deviceReads; }
 
  private:
-  bool LoadSectors(uint32_t index);
+  struct Window {
+    int64_t first = -1;  // first sector held, counted from the first FAT sector; -1 when empty
+    uint32_t count = 0;  // sectors whose entries may be taken (FAT12 holds one more)
+    uint64_t lastUse = 0;
+    std::vector<uint8_t> bytes;  // allocated on first use
+  };
+
+  Window* Find(uint32_t index);
+  Window* LoadWindow(uint32_t index);
+  bool LoadSingleSector(Window* window, uint32_t index);
 
   CDiskVolume* m_volume;
   uint32_t m_bytesPerSector;
   uint32_t m_firstFatSector;
   uint32_t m_fatSectors;
   int32_t m_fatType;
-  std::vector<uint8_t> m_buffer;  // the cached sectors; allocated on first use
-  int64_t m_cachedIndex;          // first cached sector, counted from the first FAT sector; -1 when empty
-  uint32_t m_cachedCount;         // sectors held in m_buffer
+  uint32_t m_windowSectors;       // table sectors per window (a window holds one more for FAT12)
+  Window m_windows[kWindows];
+  uint64_t m_clock;
+  int64_t m_failedWindow;         // a window whose bulk read failed: read sector by sector there
   uint64_t m_deviceReads;
 };
 

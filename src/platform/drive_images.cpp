@@ -11,8 +11,13 @@ namespace {
 
 std::mutex g_registryLock;
 
-std::map<char, std::string>& Registry() {
-  static std::map<char, std::string> registry;
+struct Registration {
+  std::string path;
+  DriveWindow window;
+};
+
+std::map<char, Registration>& Registry() {
+  static std::map<char, Registration> registry;
   return registry;
 }
 
@@ -20,18 +25,24 @@ char Upper(char letter) { return (letter >= 'a' && letter <= 'z') ? static_cast<
 
 }  // namespace
 
-void RegisterDriveImage(char letter, const std::string& path) {
+void RegisterDriveImage(char letter, const std::string& path, DriveWindow window) {
   std::lock_guard<std::mutex> hold(g_registryLock);
   if (path.empty())
     Registry().erase(Upper(letter));
   else
-    Registry()[Upper(letter)] = path;
+    Registry()[Upper(letter)] = Registration{path, window};
 }
 
 std::string RegisteredDriveImage(char letter) {
   std::lock_guard<std::mutex> hold(g_registryLock);
   auto found = Registry().find(Upper(letter));
-  return found == Registry().end() ? std::string() : found->second;
+  return found == Registry().end() ? std::string() : found->second.path;
+}
+
+DriveWindow RegisteredDriveWindow(char letter) {
+  std::lock_guard<std::mutex> hold(g_registryLock);
+  auto found = Registry().find(Upper(letter));
+  return found == Registry().end() ? DriveWindow() : found->second.window;
 }
 
 }  // namespace platform

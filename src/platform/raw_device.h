@@ -16,11 +16,21 @@
 namespace restavo {
 namespace platform {
 
-// Lets `letter` stand for the image file or device at `path` (opened read only).
-// An empty path removes the registration.
-void RegisterDriveImage(char letter, const std::string& path);
+// The part of a registered image that a drive letter shows: one partition of
+// a whole-disk image. Sector 0 of the volume is byte `offset` of the image;
+// reads stop at `length` bytes (0: at the image's end).
+struct DriveWindow {
+  uint64_t offset = 0;
+  uint64_t length = 0;
+};
+
+// Lets `letter` stand for the image file or device at `path` (opened read
+// only), or for the `window` of it. An empty path removes the registration.
+void RegisterDriveImage(char letter, const std::string& path, DriveWindow window = DriveWindow());
 // The registered path for `letter`, or empty.
 std::string RegisteredDriveImage(char letter);
+// The registered window for `letter`; the whole image when none was given.
+DriveWindow RegisteredDriveWindow(char letter);
 
 // The fields of OSVERSIONINFOA that the raw-access choice looks at.
 struct OsVersion {
@@ -38,6 +48,8 @@ HANDLE OpenVolumeDevice(char letter);
 // Opens "\\.\vwin32" the way the 9x path needs it. INVALID_HANDLE_VALUE where absent.
 HANDLE OpenVwin32Device();
 void CloseDevice(HANDLE device);
+// The size in bytes of an open image file or disk; 0 when it cannot be told.
+uint64_t DeviceSize(HANDLE device);
 
 // SetFilePointer to `offset` from the start. Returns 0 and the position reached,
 // or the system error code when the move failed.

@@ -263,6 +263,9 @@ bool CCoolListCtrl::OnTimer(UINT_PTR timerId) {
 
 void CCoolListCtrl::OnSysColorChange() { PrepareSortArrows(); }
 
-void CCoolListCtrl::OnDestroy() { RemoveAllItems(); }
+void CCoolListCtrl::OnDestroy() {
+  RemoveAllItems();
+  m_dropTarget.Revoke();
+}
 
 }  // namespace restavo

@@ -9,9 +9,15 @@
 //    search text begins with the prefix, which lives half a second.
 //  - The layout (view type, columns, sort, header order) as a CCoolListState.
 //
+//  - A drop target: the entry under a drag is highlighted when its object
+//    accepts drops, the effect follows the modifier keys, and the list
+//    scrolls while the drag lingers near an edge. Nothing is ever dropped.
+//
 // The control has no window of its own in this program: a view lends it its
-// list-view window (m_hWnd) and calls the handlers below from its message
-// map. Everything runs on the thread that owns the window.
+// list-view window (m_hWnd), registers the control's drop target for it and
+// calls the handlers below from its message map. A control given a window of
+// its own (CreateEx, SubclassWindow before WM_CREATE) registers the target
+// itself. Everything runs on the thread that owns the window.
 #pragma once
 
 #include <windows.h>
@@ -21,6 +27,7 @@
 #include <vector>
 
 #include "ui/cool_drop_handler.h"
+#include "ui/cool_drop_target.h"
 #include "ui/cool_list_column.h"
 #include "ui/cool_list_item.h"
 #include "ui/cool_list_state.h"
@@ -48,6 +55,7 @@ constexpr UINT ID_HEADER_COLUMN_LAST = 30100;
 
 class CCoolListCtrl : public CListCtrl, public CCoolDropHandler {
   DECLARE_DYNCREATE(CCoolListCtrl)
+  DECLARE_MESSAGE_MAP()
 
  public:
   CCoolListCtrl();
@@ -111,7 +119,7 @@ class CCoolListCtrl : public CListCtrl, public CCoolDropHandler {
   // True for the type-ahead timer, which it ends.
   bool OnTimer(UINT_PTR timerId);
   void OnSysColorChange();  // after the platform's handling
-  void OnDestroy();         // before the platform's handling
+  void OnDestroy();         // before the platform's handling; revokes the drop target
 
   // The header menu in two halves, so each can be driven on its own: the
   // menu, and what a command chosen from it does (false when it is not one).
@@ -121,6 +129,15 @@ class CCoolListCtrl : public CListCtrl, public CCoolDropHandler {
   // --- Drop handler.
   HWND GetWindow() const override { return m_hWnd; }
   bool ScrollContent(int dx, int dy) override;
+  DWORD OnDragEnter(IDataObject* data, DWORD keyState, POINT point) override;
+  DWORD OnDragOver(IDataObject* data, DWORD keyState, POINT point) override;
+  void OnDragLeave() override;
+  // Line steps as high as an entry.
+  bool OnScroll(UINT code, UINT position, bool doScroll) override;
+  // Registers the drop target for `window` (this control's own, or the view
+  // that lends it its handle); false when OLE refuses.
+  bool RegisterDropTarget(CWnd* window);
+  CCoolDropTarget& GetDropTarget() { return m_dropTarget; }
   void ClearDropHighlight();
   // Highlights the entry under `point` (client coordinates) when its object
   // accepts drops; that object, or none when there is no such entry or it is
@@ -138,6 +155,8 @@ class CCoolListCtrl : public CListCtrl, public CCoolDropHandler {
   // R(a, b) of the sort column and order: true when `a` goes after `b`.
   bool SortsAfter(const CCoolListItem* a, const CCoolListItem* b) const;
   bool PrepareSortArrows();
+  LRESULT OnCreateMessage(WPARAM, LPARAM);
+  LRESULT OnDestroyMessage(WPARAM, LPARAM);
   void EndTypeAhead();
   void SelectTypeAheadMatch();
 
@@ -152,6 +171,9 @@ class CCoolListCtrl : public CListCtrl, public CCoolDropHandler {
   std::string m_typeAhead;
   CCoolDropTarget m_dropTarget;
   std::vector<CCoolListItem*> m_items;
+  // The drop-highlighted entry, -1 for none. An owner-data list view keeps
+  // no state but selection and focus, so it asks the control for this one.
+  int m_dropHighlight = -1;
 
  private:
   HINSTANCE m_resourceInstance = nullptr;  // null: the program's own module

@@ -104,6 +104,7 @@ bool CCoolListCtrl::RemoveAllItems() {
   }
   for (CCoolListItem* item : m_items) delete item;
   m_items.clear();
+  m_dropHighlight = -1;
   SetItemCountEx(0, 0);
   return true;
 }
@@ -163,6 +164,14 @@ void CCoolListCtrl::OnGetDispInfo(NMHDR* header, LRESULT* result) {
   *result = 0;
   NMLVDISPINFOA* request = reinterpret_cast<NMLVDISPINFOA*>(header);
   LVITEMA& item = request->item;
+  const UINT askedStates = (item.mask & LVIF_STATE) != 0 ? item.stateMask : 0;
+  if ((askedStates & LVIS_DROPHILITED) != 0) {
+    if (item.iItem == m_dropHighlight) {
+      item.state |= LVIS_DROPHILITED;
+    } else {
+      item.state &= ~LVIS_DROPHILITED;
+    }
+  }
   CCoolListItem* object = item.iItem >= 0 && item.iItem < GetCount() ? GetItemObject(item.iItem) : nullptr;
   if (object == nullptr) {
     if ((item.mask & LVIF_TEXT) != 0) CopyFitting(std::string(), item.pszText, item.cchTextMax);
@@ -182,8 +191,8 @@ void CCoolListCtrl::OnGetDispInfo(NMHDR* header, LRESULT* result) {
     const int overlay = object->GetOverlay();
     if (overlay != -1) {
       item.mask |= LVIF_STATE;
-      item.stateMask = LVIS_OVERLAYMASK;
-      item.state = INDEXTOOVERLAYMASK(overlay);
+      item.stateMask = LVIS_OVERLAYMASK | (askedStates & LVIS_DROPHILITED);
+      item.state = INDEXTOOVERLAYMASK(overlay) | (item.state & LVIS_DROPHILITED);
     }
   }
 }
@@ -248,7 +257,12 @@ bool CCoolListCtrl::ScrollContent(int dx, int dy) {
   return true;
 }
 
-void CCoolListCtrl::ClearDropHighlight() { SetItemState(-1, 0, LVIS_DROPHILITED); }
+void CCoolListCtrl::ClearDropHighlight() {
+  SetItemState(-1, 0, LVIS_DROPHILITED);
+  const int highlighted = m_dropHighlight;
+  m_dropHighlight = -1;
+  if (highlighted >= 0 && highlighted < GetItemCount()) RedrawItems(highlighted, highlighted);
+}
 
 CCoolListItem* CCoolListCtrl::DropHitTest(POINT point) {
   ClearDropHighlight();
@@ -258,7 +272,9 @@ CCoolListItem* CCoolListCtrl::DropHitTest(POINT point) {
   if (index < 0 || !IsOwnerData()) return nullptr;
   CCoolListItem* item = GetItemObject(index);
   if (item != nullptr && item->AcceptsDrop()) {
+    m_dropHighlight = index;
     SetItemState(index, LVIS_DROPHILITED, LVIS_DROPHILITED);
+    RedrawItems(index, index);
     if ((GetItemState(index, LVIS_SELECTED) & LVIS_SELECTED) != 0) return nullptr;
   }
   return item;

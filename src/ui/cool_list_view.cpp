@@ -20,7 +20,8 @@ END_MESSAGE_MAP()
 LRESULT CCoolListView::OnCreate(WPARAM, LPARAM) {
   if (Default() == -1) return -1;
   m_listCtrl.Attach(m_hWnd);
-  return 0;
+  // Without OLE there is no drop target, and no view.
+  return m_listCtrl.RegisterDropTarget(this) ? 0 : -1;
 }
 
 LRESULT CCoolListView::OnDestroy(WPARAM, LPARAM) {

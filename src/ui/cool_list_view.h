@@ -34,22 +34,23 @@ class CCoolListView : public CListView {
   // list view's own procedure.
   bool OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
-  // Drag-and-drop and scrolling overridables, handed to the control.
-  virtual bool OnScroll(UINT code, UINT position, bool doScroll) {
+  // Drag-and-drop and scrolling overridables, handed to the control (the
+  // view's drop target is the control's, registered for the view's window).
+  bool OnScroll(UINT code, UINT position, bool doScroll) override {
     return m_listCtrl.OnScroll(code, position, doScroll);
   }
-  virtual DWORD OnDragEnter(IDataObject* data, DWORD keyState, POINT point) {
+  DWORD OnDragEnter(IDataObject* data, DWORD keyState, POINT point) override {
     return m_listCtrl.OnDragEnter(data, keyState, point);
   }
-  virtual DWORD OnDragOver(IDataObject* data, DWORD keyState, POINT point) {
+  DWORD OnDragOver(IDataObject* data, DWORD keyState, POINT point) override {
     return m_listCtrl.OnDragOver(data, keyState, point);
   }
-  virtual void OnDragLeave() { m_listCtrl.OnDragLeave(); }
-  virtual bool OnDrop(IDataObject* data, DWORD effect, POINT point) { return m_listCtrl.OnDrop(data, effect, point); }
-  virtual DWORD OnDropEx(IDataObject* data, DWORD defaultEffect, DWORD allowedEffects, POINT point) {
+  void OnDragLeave() override { m_listCtrl.OnDragLeave(); }
+  bool OnDrop(IDataObject* data, DWORD effect, POINT point) override { return m_listCtrl.OnDrop(data, effect, point); }
+  DWORD OnDropEx(IDataObject* data, DWORD defaultEffect, DWORD allowedEffects, POINT point) override {
     return m_listCtrl.OnDropEx(data, defaultEffect, allowedEffects, point);
   }
-  virtual DWORD OnDragScroll(DWORD keyState, POINT point) { return m_listCtrl.OnDragScroll(keyState, point); }
+  DWORD OnDragScroll(DWORD keyState, POINT point) override { return m_listCtrl.OnDragScroll(keyState, point); }
 
  protected:
   void OnDraw(HDC) override {}  // the list view paints itself

@@ -49,7 +49,9 @@ CDiskVolume::CDiskVolume()
       m_sectorShift(0),
       m_bytesPerCluster(4096),
       m_clusterShift(0),
-      m_sectorsPerCluster(0) {}
+      m_sectorsPerCluster(0),
+      m_windowOffset(0),
+      m_windowLength(0) {}
 
 CDiskVolume::~CDiskVolume() { CloseDevice(); }
 
@@ -64,6 +66,9 @@ bool CDiskVolume::Open(char driveLetter) {
   SetBytesPerCluster(4096);
   m_fsType = kFsNone;
   m_osKind = DetectOsKind();
+  const platform::DriveWindow window = platform::RegisteredDriveWindow(driveLetter);
+  m_windowOffset = window.offset;
+  m_windowLength = window.length;
   switch (m_osKind) {
     case kOsNt:
       m_hDevice = platform::OpenVolumeDevice(driveLetter);
@@ -111,7 +116,20 @@ uint32_t CDiskVolume::ReadSectorsNt(uint64_t firstSector, void* buffer, uint32_t
     *error = kErrSeekMismatch;
     return 0;
   }
-  const uint64_t offset = firstSector << shift;
+  uint64_t offset = firstSector << shift;
+  uint32_t bytes = count << shift;
+  // Inside a window the volume ends where its partition does, as an image's
+  // volume ends at the image's end: a read beyond it comes up short.
+  if (m_windowLength != 0) {
+    if (offset >= m_windowLength) return 0;
+    if (bytes > m_windowLength - offset) bytes = static_cast<uint32_t>((m_windowLength - offset) >> shift << shift);
+    if (bytes == 0) return 0;
+  }
+  if (offset > UINT64_MAX - m_windowOffset) {
+    *error = kErrSeekMismatch;
+    return 0;
+  }
+  offset += m_windowOffset;
   uint64_t reached = 0;
   const uint32_t seekError = platform::SeekDevice(m_hDevice, offset, &reached);
   if (seekError != 0) {
@@ -123,7 +141,7 @@ uint32_t CDiskVolume::ReadSectorsNt(uint64_t firstSector, void* buffer, uint32_t
     return 0;
   }
   uint32_t bytesRead = 0;
-  if (!platform::ReadDevice(m_hDevice, buffer, count << shift, &bytesRead, error)) return 0;
+  if (!platform::ReadDevice(m_hDevice, buffer, bytes, &bytesRead, error)) return 0;
   return bytesRead >> shift;
 }
 

@@ -103,6 +103,11 @@ class CDiskVolume {
   uint32_t m_sectorsPerCluster;
 
  private:
+  // The part of the device this volume occupies (a partition of a disk image):
+  // byte 0 of the volume and its length, 0 when it runs to the device's end.
+  uint64_t m_windowOffset;
+  uint64_t m_windowLength;
+
   void CloseDevice();
   uint32_t ReadSectorsNt(uint64_t firstSector, void* buffer, uint32_t* error, uint32_t count);
   uint32_t ReadSectors9x(uint64_t firstSector, void* buffer, uint32_t* error, uint32_t count);

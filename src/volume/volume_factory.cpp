@@ -26,4 +26,18 @@ FsType DetectFileSystem(const uint8_t* sector512) {
   return kFsNone;
 }
 
+const char* DescribeBootSector(const uint8_t* sector512) {
+  switch (DetectFileSystem(sector512)) {
+    case kFsNtfs:
+      return "NTFS";
+    case kFsFat: {
+      FatGeometry geometry;
+      DeriveFatGeometry(sector512, &geometry);
+      return geometry.fatType == 12 ? "FAT12" : geometry.fatType == 16 ? "FAT16" : "FAT32";
+    }
+    default:
+      return "unrecognised";
+  }
+}
+
 }  // namespace restavo

@@ -17,4 +17,8 @@ CDiskVolume* CreateVolume(int fsType);
 // accept it: NTFS by its signature first, else FAT by its geometry, else kFsNone.
 FsType DetectFileSystem(const uint8_t* sector512);
 
+// What a 512-byte boot sector shows, for people: "NTFS", "FAT12", "FAT16",
+// "FAT32", or "unrecognised".
+const char* DescribeBootSector(const uint8_t* sector512);
+
 }  // namespace restavo

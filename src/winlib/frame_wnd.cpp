@@ -159,7 +159,8 @@ bool CFrameWnd::PreTranslateMessage(MSG* message) {
 
 void CFrameWnd::UpdateControlBars() {
   for (CControlBar* bar : m_bars) {
-    if (bar->m_hWnd != nullptr && bar->IsWindowVisible()) bar->OnUpdateCmdUI(this, true);
+    // The bar's own visibility, whether or not the frame shows yet.
+    if (bar->m_hWnd != nullptr && (bar->GetStyle() & WS_VISIBLE) != 0) bar->OnUpdateCmdUI(this, true);
   }
 }
 

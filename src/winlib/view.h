@@ -4,6 +4,8 @@
 // common control (a tree view, a list view) rather than one of our own.
 #pragma once
 
+#include <ole2.h>
+
 #include "winlib/tree_ctrl.h"
 #include "winlib/wnd.h"
 
@@ -17,6 +19,23 @@ class CView : public CWnd {
   bool Create(const char* className, const char* windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id,
               void* createParam = nullptr) override;
   bool PreCreateWindow(CREATESTRUCTA& cs) override;
+
+  // Drag-and-drop overridables, called by a COleDropTarget registered for the
+  // view with points in client coordinates. The defaults accept nothing.
+  virtual DWORD OnDragEnter(IDataObject* data, DWORD keyState, POINT point) { return DROPEFFECT_NONE; }
+  virtual DWORD OnDragOver(IDataObject* data, DWORD keyState, POINT point) { return DROPEFFECT_NONE; }
+  virtual void OnDragLeave() {}
+  virtual bool OnDrop(IDataObject* data, DWORD effect, POINT point) { return false; }
+  // -1: not implemented, the drop goes to OnDrop.
+  virtual DWORD OnDropEx(IDataObject* data, DWORD defaultEffect, DWORD allowedEffects, POINT point) {
+    return static_cast<DWORD>(-1);
+  }
+  // DROPEFFECT_SCROLL asks the drop target for its automatic scrolling.
+  virtual DWORD OnDragScroll(DWORD keyState, POINT point) { return DROPEFFECT_SCROLL; }
+  // Scrolling by a scroll code (horizontal in the low byte, vertical in the
+  // high byte); with `doScroll` false only whether it would move.
+  virtual bool OnScroll(UINT code, UINT position, bool doScroll) { return false; }
+  virtual bool OnScrollBy(SIZE by, bool doScroll) { return false; }
 
  protected:
   virtual void OnDraw(HDC dc) {}

@@ -90,6 +90,30 @@ TEST_F(DiskVolumeTest, ReadsSectorsAndReportsShortReads) {
   EXPECT_EQ(volume.ReadSectors(100, buffer.data(), &error, 1), 0u);
 }
 
+// A partition of a disk image: sector 0 is the window's first sector, and the
+// volume ends where the window does, whatever lies after it in the image.
+TEST_F(DiskVolumeTest, AWindowOfTheImageIsTheWholeVolume) {
+  platform::RegisterDriveImage('Q', MakeImage("ten.img", 10), platform::DriveWindow{3 * 512, 4 * 512});
+  CTestVolume volume;
+  ASSERT_TRUE(volume.Open('Q'));
+  std::vector<unsigned char> buffer(512 * 4);
+  uint32_t error = 1;
+  ASSERT_EQ(volume.ReadSectors(0, buffer.data(), &error, 1), 1u);
+  EXPECT_EQ(error, 0u);
+  EXPECT_EQ(buffer[0], 21);  // image sector 3
+  EXPECT_EQ(volume.ReadSectors(2, buffer.data(), &error, 4), 2u);
+  EXPECT_EQ(buffer[512], 42);  // image sector 6, the window's last
+  EXPECT_EQ(error, 0u);
+  EXPECT_EQ(volume.ReadSectors(4, buffer.data(), &error, 1), 0u);
+  EXPECT_EQ(volume.ReadSectors(UINT64_MAX >> 9, buffer.data(), &error, 1), 0u);
+
+  // Without a length the volume runs to the image's end.
+  platform::RegisterDriveImage('Q', platform::RegisteredDriveImage('Q'), platform::DriveWindow{8 * 512, 0});
+  ASSERT_TRUE(volume.Open('Q'));
+  EXPECT_EQ(volume.ReadSectors(0, buffer.data(), &error, 4), 2u);
+  EXPECT_EQ(buffer[0], 56);
+}
+
 TEST_F(DiskVolumeTest, ReadClusterNeedsEveryClusterSector) {
   platform::RegisterDriveImage('Q', MakeImage("six.img", 6));
   CTestVolume volume;

@@ -69,7 +69,7 @@ TEST_F(FatTableTest, EndOfChainAndBadClusterPerType) {
   }
 }
 
-TEST_F(FatTableTest, ReadsEachSectorOnceAndNothingBeyondTheTable) {
+TEST_F(FatTableTest, ReadsTheTableInOnePieceAndNothingBeyondIt) {
   CImageBuilder builder(16, 20000, 4, 20);
   builder.Chain({2, 3, 4, 300});
   // The second FAT copy (right after the first) must never be read as the first's tail.
@@ -82,17 +82,55 @@ TEST_F(FatTableTest, ReadsEachSectorOnceAndNothingBeyondTheTable) {
   EXPECT_TRUE(table->GetFatEntry(2, &value));
   EXPECT_TRUE(table->GetFatEntry(3, &value));
   EXPECT_EQ(value, 4u);
-  EXPECT_EQ(table->DeviceReads(), 1u);
   EXPECT_TRUE(table->GetFatEntry(300, &value));
-  EXPECT_EQ(table->DeviceReads(), 2u);
   EXPECT_TRUE(table->GetFatEntry(4, &value));
   EXPECT_EQ(value, 300u);
-  EXPECT_EQ(table->DeviceReads(), 3u);
+  EXPECT_EQ(table->DeviceReads(), 1u);
   // Entry 20 * 256 is the first past the table's 20 sectors.
   value = 9;
   EXPECT_FALSE(table->GetFatEntry(20 * 256, &value));
   EXPECT_EQ(value, 0u);
   EXPECT_TRUE(table->GetFatEntry(20 * 256 - 1, &value));
+  EXPECT_EQ(value, 0u);
+  EXPECT_EQ(table->DeviceReads(), 1u);
+}
+
+// A table larger than the window is read window by window, and a FAT12 entry
+// across a window's edge stays whole.
+TEST_F(FatTableTest, LargeTablesAreReadInBoundedWindows) {
+  const uint32_t windowEntries32 = CFatTable::kWindowBytes / 4;
+  {
+    CImageBuilder builder(32, 72000, 1, 2100);
+    builder.Chain({5, windowEntries32 + 1, 9});
+    MountImage('T', builder.Image(), "fat32");
+    CFatVolume volume;
+    ASSERT_TRUE(volume.Open('T'));
+    uint32_t value = 0;
+    EXPECT_TRUE(volume.FatTable()->GetFatEntry(5, &value));
+    EXPECT_EQ(value, windowEntries32 + 1);
+    EXPECT_TRUE(volume.FatTable()->GetFatEntry(value, &value));
+    EXPECT_EQ(value, 9u);
+    EXPECT_EQ(volume.FatTable()->DeviceReads(), 2u);
+  }
+  {
+    // A FAT12 volume whose boot sector gives it a table larger than the window.
+    CImageBuilder builder(12, 8205, 1, 2100);
+    const uint32_t straddling = 699050;  // its entry is the window's last byte and the next one
+    ASSERT_EQ(straddling + straddling / 2, CFatTable::kWindowBytes - 1);
+    builder.SetFat(straddling, 0xABC);
+    builder.SetFat(straddling + 1, 0x123);
+    MountImage('T', builder.Image(), "fat12");
+    CFatVolume volume;
+    ASSERT_TRUE(volume.Open('T'));
+    ASSERT_EQ(volume.FatType(), 12);
+    uint32_t value = 0;
+    EXPECT_TRUE(volume.FatTable()->GetFatEntry(straddling, &value));
+    EXPECT_EQ(value, 0xABCu);
+    EXPECT_TRUE(volume.FatTable()->GetFatEntry(straddling + 1, &value));
+    EXPECT_EQ(value, 0x123u);
+    EXPECT_TRUE(volume.FatTable()->GetFatEntry(straddling - 1, &value));
+    EXPECT_EQ(value, 0u);
+  }
 }
 
 }  // namespace

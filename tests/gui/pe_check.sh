@@ -11,7 +11,7 @@ win64=${1:?usage: pe_check.sh WIN64_BUILD_DIR WIN32_BUILD_DIR}
 win32=${2:?usage: pe_check.sh WIN64_BUILD_DIR WIN32_BUILD_DIR}
 root=$(cd "$(dirname "$0")/../.." && pwd)
 
-system_dlls=" advapi32.dll comctl32.dll comdlg32.dll gdi32.dll kernel32.dll msvcrt.dll ole32.dll
+system_dlls=" advapi32.dll comctl32.dll comdlg32.dll gdi32.dll kernel32.dll msvcrt.dll ole32.dll 
   oleaut32.dll shell32.dll shlwapi.dll user32.dll version.dll uxtheme.dll "
 failures=0
 fail() { echo "pe_check: $*" >&2; failures=$((failures + 1)); }

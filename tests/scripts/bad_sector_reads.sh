@@ -5,7 +5,7 @@
 # fails once, the cluster that holds it fails once, and that is all.
 set -uo pipefail
 : "${RESTAVO_CLI:?}" "${RESTAVO_BINARY_DIR:?}"
-for tool in cc mkfs.fat mcopy; do
+for tool in cc mkfs.fat mcopy mmd python3; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is missing"; exit 77; }
 done
 work="$RESTAVO_BINARY_DIR/scratch/bad_sector_reads"
@@ -55,4 +55,35 @@ failed=$(sed -n 's/^failed reads: //p' err.txt)
 cmp -s part.bin <(head -c $((100 * 512)) file.bin) || { echo "FAIL: the clusters before the bad one differ"; exit 1; }
 [ "${failed:-0}" -ge 1 ] || { echo "FAIL: the shim saw no read of the bad sector"; exit 1; }
 [ "$failed" -le 2 ] || { echo "FAIL: the bad sector was read $failed times"; exit 1; }
+
+# A bad sector in a folder's second cluster: the scan reads the folder's
+# clusters in one piece, and when that fails it still lists what the first
+# cluster holds, reading the bad sector no more than twice.
+mkfs.fat -F 16 -s 1 -C dir.img 8192 >/dev/null
+MTOOLS_SKIP_CHECK=1 mmd -i dir.img ::/DIR
+for i in $(seq 10 49); do : >"F$i.TXT"; done  # empty: the folder's clusters stay side by side
+MTOOLS_SKIP_CHECK=1 mcopy -i dir.img F??.TXT ::/DIR/
+"$RESTAVO_CLI" list dir.img | grep -c '^f.*/DIR/F' | grep -qx 40 || { echo "FAIL: DIR does not list its 40 files"; exit 1; }
+second=$(python3 - <<'PY'
+import struct
+b = open('dir.img', 'rb').read()
+bps, spc, res, nfat, roots = struct.unpack_from('<HBHBH', b, 11)
+fatsz = struct.unpack_from('<H', b, 22)[0]
+root = (res + nfat * fatsz) * bps
+first_data = res + nfat * fatsz + roots * 32 // bps
+for i in range(roots):
+    e = b[root + 32 * i: root + 32 * i + 32]
+    if e[:11] == b'DIR        ':
+        c = struct.unpack_from('<H', e, 26)[0]
+        nxt = struct.unpack_from('<H', b, res * bps + 2 * c)[0]
+        assert nxt == c + 1, 'DIR is not contiguous'
+        print((first_data + (nxt - 2) * spc) * bps)
+PY
+) || { echo "FAIL: cannot find DIR's second cluster"; exit 1; }
+export BAD_OFFSET=$((second + 40))
+LD_PRELOAD=./shim.so "$RESTAVO_CLI" list dir.img >dir.tsv 2>err.txt
+failed=$(sed -n 's/^failed reads: //p' err.txt)
+listed=$(grep -c '^f.*/DIR/F' dir.tsv)
+[ "$listed" -eq 14 ] || { echo "FAIL: DIR lists $listed files, not the 14 of its first cluster"; exit 1; }
+[ "${failed:-0}" -ge 1 ] && [ "$failed" -le 2 ] || { echo "FAIL: the bad sector was read ${failed:-0} times"; exit 1; }
 echo "ok"

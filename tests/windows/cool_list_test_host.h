@@ -6,6 +6,7 @@
 
 #include <windows.h>
 #include <commctrl.h>
+#include <ole2.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -114,7 +115,7 @@ constexpr UINT kListViewId = 0xE900;
 class CListTestHost {
  public:
   // `visible` shows the host on the screen (for the screenshot).
-  explicit CListTestHost(bool visible = false) {
+  explicit CListTestHost(bool visible = false) : m_oleReady(SUCCEEDED(::OleInitialize(nullptr))) {
     INITCOMMONCONTROLSEX init = {sizeof init, ICC_LISTVIEW_CLASSES};
     ::InitCommonControlsEx(&init);
     const RECT frameRect = {40, 40, 40 + 560, 40 + 300};
@@ -140,7 +141,11 @@ class CListTestHost {
       m_frame.UpdateWindow();
     }
   }
-  ~CListTestHost() { Close(); }
+  // The list's drop target needs OLE for as long as its window lives.
+  ~CListTestHost() {
+    Close();
+    if (m_oleReady) ::OleUninitialize();
+  }
   CListTestHost(const CListTestHost&) = delete;
   CListTestHost& operator=(const CListTestHost&) = delete;
 
@@ -213,6 +218,7 @@ class CListTestHost {
   }
 
  private:
+  bool m_oleReady;
   CWnd m_frame;
   CTestListView* m_view = nullptr;
   CFakeTypeAheadInput m_input;

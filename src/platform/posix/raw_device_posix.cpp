@@ -42,6 +42,12 @@ HANDLE OpenVolumeDevice(char letter) {
   return new Device{fd, 0};
 }
 
+uint64_t DeviceSize(HANDLE device) {
+  // lseek to the end tells a block device's size too, where fstat says 0.
+  const off_t end = lseek(static_cast<Device*>(device)->fd, 0, SEEK_END);
+  return end > 0 ? static_cast<uint64_t>(end) : 0;
+}
+
 HANDLE OpenVwin32Device() { return INVALID_HANDLE_VALUE; }
 
 void CloseDevice(HANDLE device) {

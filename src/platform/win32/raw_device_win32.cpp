@@ -3,6 +3,8 @@
 // path opens that file instead, so the CLI can read images here too.
 #include "platform/raw_device.h"
 
+#include <winioctl.h>
+
 namespace restavo {
 namespace platform {
 
@@ -40,6 +42,17 @@ HANDLE OpenVwin32Device() {
 }
 
 void CloseDevice(HANDLE device) { CloseHandle(device); }
+
+uint64_t DeviceSize(HANDLE device) {
+  LARGE_INTEGER size;
+  if (GetFileSizeEx(device, &size) && size.QuadPart > 0) return static_cast<uint64_t>(size.QuadPart);
+  // A disk device has no file size; its geometry says how long it is.
+  GET_LENGTH_INFORMATION length;
+  DWORD returned = 0;
+  if (DeviceIoControl(device, IOCTL_DISK_GET_LENGTH_INFO, nullptr, 0, &length, sizeof(length), &returned, nullptr))
+    return static_cast<uint64_t>(length.Length.QuadPart);
+  return 0;
+}
 
 uint32_t SeekDevice(HANDLE device, uint64_t offset, uint64_t* reached) {
   LONG high = static_cast<LONG>(offset >> 32);
