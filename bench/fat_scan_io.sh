@@ -6,7 +6,10 @@
 #           on a slow disk or a USB stick), restavo-cli list against
 #           mdir -/ -a (live files only) and fls -r -p;
 #   cold:   the listing's wall time with the image's pages dropped before each
-#           run (posix_fadvise DONTNEED), against mdir -/ -a.
+#           run (posix_fadvise DONTNEED), against mdir -/ -a;
+#   wine:   with a Windows build (RESTAVO_WIN64_BUILD, set by run.sh when
+#           build/win64 exists), restavo-cli.exe list under wine64 into a file
+#           and into NUL, against the native build's listing (warm cache).
 # RESTAVO_CLI_BEFORE, when set, names an earlier build measured beside it.
 set -euo pipefail
 : "${RESTAVO_CLI:?set RESTAVO_CLI to the restavo-cli binary}"
@@ -68,3 +71,34 @@ if [ -n "${RESTAVO_CLI_BEFORE:-}" ]; then
   echo "restavo / before: $(ratio "$c_restavo" "$c_before")x"
 fi
 echo "restavo / mdir: $(ratio "$c_restavo" "$c_mdir")x"
+
+if [ -n "${RESTAVO_WIN64_BUILD:-}" ]; then
+  echo "-- listing of fat32-big.img by restavo-cli.exe under wine64 (warm cache)"
+  (
+    # shellcheck source=/dev/null
+    . "$(dirname "$0")/../tools/wine-env.sh"
+    restavo_wine_setup "$RESTAVO_WIN64_BUILD" || exit 0
+    exe="$RESTAVO_WIN64_BUILD/src/restavo-cli.exe"
+    winimg=$(restavo_winepath "$img")
+    warm() {  # median wall seconds of RUNS runs of "$@" (output as redirected inside)
+      local times=()
+      for _ in $(seq "$RUNS"); do
+        local t0 t1
+        t0=$(date +%s.%N)
+        "$@" 2>/dev/null || true
+        t1=$(date +%s.%N)
+        times+=("$(echo "$t1 - $t0" | bc)")
+      done
+      printf '%s\n' "${times[@]}" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'
+    }
+    # One server for every run: a wineserver starting anew costs a second or two.
+    "$WINESERVER" -p60 2>/dev/null || true
+    "$WINE64" "$exe" --help >/dev/null 2>&1 || true
+    t_native=$(warm sh -c '"$0" list "$1" >"$2"' "$RESTAVO_CLI" "$img" "$scratch/native.tsv")
+    t_file=$(warm sh -c '"$0" "$1" list "$2" >"$3"' "$WINE64" "$exe" "$winimg" "$scratch/wine.tsv")
+    t_nul=$(warm sh -c '"$0" "$1" list "$2" >/dev/null' "$WINE64" "$exe" "$winimg")
+    printf '%-28s %8ss\n' "restavo-cli list > file" "$t_native" "restavo-cli.exe > file" "$t_file" \
+      "restavo-cli.exe > NUL" "$t_nul"
+    echo "wine / native, into a file: $(ratio "$t_file" "$t_native")x; into NUL: $(ratio "$t_nul" "$t_native")x"
+  )
+fi

@@ -7,6 +7,11 @@ native_build=${1:?usage: run.sh NATIVE_BUILD_DIR}
 root=$(cd "$(dirname "$0")/.." && pwd)
 export BENCH_DIR=${BENCH_DIR:-/tmp/bench}
 export RESTAVO_CLI="$(cd "$native_build" && pwd)/src/restavo-cli"
+# A Windows build beside the native one is measured under Wine where a bench can.
+win64_build="$(dirname "$native_build")/win64"
+if [ -x "$win64_build/src/restavo-cli.exe" ] && command -v wine64 >/dev/null; then
+  export RESTAVO_WIN64_BUILD="$(cd "$win64_build" && pwd)"
+fi
 maker="$root/../shared/bench/make-bench-images.sh"
 if [ ! -x "$maker" ]; then
   echo "bench: $maker not found (the benchmark volumes come with the developers' shared folder)" >&2

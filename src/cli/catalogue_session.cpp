@@ -13,6 +13,7 @@
 
 #include "cli/disk_partitions.h"
 #include "cli/scan_progress.h"
+#include "operations/scan_run.h"
 #include "platform/raw_device.h"
 #include "volume/volume_factory.h"
 
@@ -160,12 +161,15 @@ bool CCatalogueSession::Open(const std::string& source, FsType forced, const Sou
     }
   }
 
-  m_volume.reset(CreateVolume(fsType));
-  if (m_volume == nullptr) {
+  // The same steps as the window program's scan run.
+  CDiskVolume* volume = nullptr;
+  const OpenVolumeResult opened = MakeAndOpenVolume(fsType, m_letter, &volume);
+  m_volume.reset(volume);
+  if (opened == OpenVolumeResult::noEngine) {
     *error = "no engine for " + m_volumeName;
     return false;
   }
-  if (!m_volume->Open(m_letter)) {
+  if (opened == OpenVolumeResult::openFailed) {
     *error = m_volumeName + (fsType == kFsNtfs ? ": not a usable NTFS volume" : ": not a usable FAT volume");
     m_volume.reset();
     return false;
@@ -178,7 +182,8 @@ uint32_t CCatalogueSession::Scan() {
   StopFlag stop(false);
   CurrentItem current(0);
   CScanProgressBar progress("scanning");
-  const uint32_t result = m_volume->Scan(&stop, nullptr, &m_folders, &m_tree, &current, &m_catalogueLock, &progress);
+  const ScanTargets targets = {&stop, nullptr, &m_folders, &m_tree, &current, &m_catalogueLock, &progress};
+  const uint32_t result = RunEngineScan(*m_volume, targets);
   progress.Finish();
   return result;
 }
