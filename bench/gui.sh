@@ -7,7 +7,8 @@
 # dialog's OK to "已完成" against restavo-cli.exe extract of the same record.
 # The window's figures come from the disabled MainFrameBench cases of the
 # Windows test program. Every figure is the best of $GUI_BENCH_RUNS warm runs
-# (default 3, after one that warms the cache); ratios are window over CLI.
+# (default 3; restavo-cli.exe runs first and warms the cache); ratios are
+# window over CLI.
 # restavo-cli.exe's times are whole processes; a Wine process's start-up
 # ("--version") is shown beside them.
 set -euo pipefail
@@ -98,6 +99,7 @@ printf '  %-28s %8.2f s  worst probe answer %6.1f ms\n' "window_scan_fat32" "$(f
   "$(field "$scan_fat" worst_probe_ms)"
 echo "  ratio window/cli NTFS:   $(ratio "$(field "$scan_ntfs" seconds)" "$SECONDS_cli_list_ntfs")  (goal <= 2)"
 echo "  ratio window/cli FAT32:  $(ratio "$(field "$scan_fat" seconds)" "$SECONDS_cli_list_fat32")  (goal <= 2)"
+echo "  messages the scan worker sent to the windows: NTFS $(field "$scan_ntfs" worker_sends), FAT32 $(field "$scan_fat" worker_sends)"
 echo "  worst probe answers: NTFS $(field "$scan_ntfs" worst_probe_ms) ms, FAT32 $(field "$scan_fat" worst_probe_ms) ms  (goal <= 100)"
 echo "recovery of $file (record $record), OK to \"已完成\", against restavo-cli.exe extract"
 printf '  %-28s %8.2f s  worst probe answer %6.1f ms\n' "window_recover" "$(field "$recover" seconds)" \

@@ -6,7 +6,7 @@
 // never does (speed goals live in the benchmarks, not in tests).
 //
 // Each case prints one "GUIBENCH" line for the script: the best of
-// RESTAVO_BENCH_RUNS runs (default 3) after a first one that warms the cache.
+// RESTAVO_BENCH_RUNS runs (default 3).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -102,6 +102,35 @@ class ResponsivenessProbe {
   std::atomic<int> m_unanswered{0};
 };
 
+// Counts the messages other threads send to a window (the scan worker's
+// blocking sends), by subclassing it on the thread that owns it.
+class SentMessageCounter {
+ public:
+  explicit SentMessageCounter(HWND window) : m_window(window) {
+    ::SetPropA(window, kProp, this);
+    m_proc = reinterpret_cast<WNDPROC>(
+        ::SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SentMessageCounter::Count)));
+  }
+  ~SentMessageCounter() {
+    if (!::IsWindow(m_window)) return;
+    ::SetWindowLongPtrA(m_window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_proc));
+    ::RemovePropA(m_window, kProp);
+  }
+  long Sent() const { return m_sent; }
+
+ private:
+  static constexpr const char* kProp = "RestavoBenchCounter";
+  static LRESULT CALLBACK Count(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* counter = static_cast<SentMessageCounter*>(::GetPropA(window, kProp));
+    if ((::InSendMessageEx(nullptr) & (ISMEX_SEND | ISMEX_REPLIED)) == ISMEX_SEND) ++counter->m_sent;
+    return ::CallWindowProcA(counter->m_proc, window, message, wParam, lParam);
+  }
+
+  HWND m_window;
+  WNDPROC m_proc = nullptr;
+  long m_sent = 0;
+};
+
 class MainFrameBench : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -118,11 +147,16 @@ class MainFrameBench : public ::testing::Test {
     double best = 0, worstProbeMs = 0;
     int probes = 0, unanswered = 0;
     size_t items = 0;
+    long sends = 0;
     const int runs = MeasuredRuns();
-    for (int run = 0; run <= runs; ++run) {
+    // No warm-up run: bench/gui.sh lists the same drive with restavo-cli.exe
+    // first, which leaves the volume in the page cache.
+    for (int run = 1; run <= runs; ++run) {
       CFrameSession session(&m_prompt);
       ASSERT_TRUE(session.Created());
       ASSERT_TRUE(session.SelectDrive(letter));
+      SentMessageCounter treeSends(session.TreeHandle());
+      SentMessageCounter frameSends(session.Handle());
       ResponsivenessProbe probe(session.Handle());
       const LONGLONG start = Stopwatch::Now();
       session.Command(ID_OPEN_PARTITION);
@@ -131,19 +165,21 @@ class MainFrameBench : public ::testing::Test {
       const double seconds = clock.Seconds(start, Stopwatch::Now());
       probe.Stop();
       ASSERT_TRUE(session.Alive());
+      // The probe's own WM_NULLs are not the scan's traffic.
+      sends = treeSends.Sent() + frameSends.Sent() - probe.Probes();
       items = ReadTree(session.TreeHandle()).size();
-      std::printf("  %s run %d%s: %.2f s, %zu tree items, worst probe answer %.1f ms of %d probes\n",
-                  sample.c_str(), run, run == 0 ? " (warm-up)" : "", seconds, items, probe.WorstMs(),
-                  probe.Probes());
-      if (run == 0) continue;
+      std::printf("  %s run %d: %.2f s, %zu tree items, %ld messages sent by the worker (%.0f us each),"
+                  " worst probe answer %.1f ms of %d probes\n",
+                  sample.c_str(), run, seconds, items, sends, sends > 0 ? seconds * 1e6 / sends : 0.0,
+                  probe.WorstMs(), probe.Probes());
       if (best == 0 || seconds < best) best = seconds;
       worstProbeMs = std::max(worstProbeMs, probe.WorstMs());
       probes += probe.Probes();
       unanswered += probe.Unanswered();
     }
     EXPECT_EQ(unanswered, 0) << "probes the frame did not answer within 60 s";
-    std::printf("GUIBENCH scan %s seconds=%.3f worst_probe_ms=%.1f probes=%d tree_items=%zu\n", sample.c_str(),
-                best, worstProbeMs, probes, items);
+    std::printf("GUIBENCH scan %s seconds=%.3f worst_probe_ms=%.1f probes=%d tree_items=%zu worker_sends=%ld\n",
+                sample.c_str(), best, worstProbeMs, probes, items, sends);
     std::fflush(stdout);
   }
 
