@@ -80,10 +80,12 @@ echo "restavo.exe's frame (MainFrameBench)"
 "$WINE64" "$tests" --gtest_also_run_disabled_tests \
   --gtest_filter='MainFrameBench.DISABLED_ScanNtfs:MainFrameBench.DISABLED_ScanFat32:MainFrameBench.DISABLED_RecoverBigFile' \
   > "$scratch/frame.log" 2>&1 || { cat "$scratch/frame.log" >&2; echo "gui bench: MainFrameBench failed" >&2; exit 1; }
-grep '^  ' "$scratch/frame.log" | grep -v '^  *\[' || true
-scan_ntfs=$(grep '^GUIBENCH scan BENCH-NTFS ' "$scratch/frame.log")
-scan_fat=$(grep '^GUIBENCH scan BENCH-FAT32 ' "$scratch/frame.log")
-recover=$(grep '^GUIBENCH recover ' "$scratch/frame.log")
+tr -d '\r' < "$scratch/frame.log" | grep '^  ' | grep -v '^  *\[' || true
+# The Windows console ends its lines with CR LF.
+tr -d '\r' < "$scratch/frame.log" > "$scratch/frame.txt"
+scan_ntfs=$(grep '^GUIBENCH scan BENCH-NTFS ' "$scratch/frame.txt")
+scan_fat=$(grep '^GUIBENCH scan BENCH-FAT32 ' "$scratch/frame.txt")
+recover=$(grep '^GUIBENCH recover ' "$scratch/frame.txt")
 if [ -f "$dir/big-src.bin.sha256" ]; then
   for output in "$scratch/window/$(basename "$file")" "$scratch/cli/out.bin"; do
     if [ "$(sha256sum < "$output" | cut -c1-64)" != "$(cut -c1-64 "$dir/big-src.bin.sha256")" ]; then

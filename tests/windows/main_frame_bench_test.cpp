@@ -103,7 +103,8 @@ class ResponsivenessProbe {
 };
 
 // Counts the messages other threads send to a window (the scan worker's
-// blocking sends), by subclassing it on the thread that owns it.
+// blocking sends) and the time its procedure spends on them and on the rest
+// (painting above all), by subclassing it on the thread that owns it.
 class SentMessageCounter {
  public:
   explicit SentMessageCounter(HWND window) : m_window(window) {
@@ -117,18 +118,28 @@ class SentMessageCounter {
     ::RemovePropA(m_window, kProp);
   }
   long Sent() const { return m_sent; }
+  double SentSeconds() const { return m_clock.Seconds(0, m_sentTicks); }
+  double OtherSeconds() const { return m_clock.Seconds(0, m_otherTicks); }
 
  private:
   static constexpr const char* kProp = "RestavoBenchCounter";
   static LRESULT CALLBACK Count(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* counter = static_cast<SentMessageCounter*>(::GetPropA(window, kProp));
-    if ((::InSendMessageEx(nullptr) & (ISMEX_SEND | ISMEX_REPLIED)) == ISMEX_SEND) ++counter->m_sent;
-    return ::CallWindowProcA(counter->m_proc, window, message, wParam, lParam);
+    const bool sent = (::InSendMessageEx(nullptr) & (ISMEX_SEND | ISMEX_REPLIED)) == ISMEX_SEND;
+    const LONGLONG start = Stopwatch::Now();
+    const LRESULT result = ::CallWindowProcA(counter->m_proc, window, message, wParam, lParam);
+    // A nested message's time is also its caller's; the figures are rough shares.
+    (sent ? counter->m_sentTicks : counter->m_otherTicks) += Stopwatch::Now() - start;
+    if (sent) ++counter->m_sent;
+    return result;
   }
 
   HWND m_window;
   WNDPROC m_proc = nullptr;
+  Stopwatch m_clock;
   long m_sent = 0;
+  LONGLONG m_sentTicks = 0;
+  LONGLONG m_otherTicks = 0;
 };
 
 class MainFrameBench : public ::testing::Test {
@@ -172,6 +183,10 @@ class MainFrameBench : public ::testing::Test {
                   " worst probe answer %.1f ms of %d probes\n",
                   sample.c_str(), run, seconds, items, sends, sends > 0 ? seconds * 1e6 / sends : 0.0,
                   probe.WorstMs(), probe.Probes());
+      std::printf("  %s run %d: the user-interface thread spent %.2f s handling sent messages"
+                  " (tree %.2f s, frame %.2f s) and %.2f s on the tree's other messages (painting)\n",
+                  sample.c_str(), run, treeSends.SentSeconds() + frameSends.SentSeconds(),
+                  treeSends.SentSeconds(), frameSends.SentSeconds(), treeSends.OtherSeconds());
       if (best == 0 || seconds < best) best = seconds;
       worstProbeMs = std::max(worstProbeMs, probe.WorstMs());
       probes += probe.Probes();
@@ -261,6 +276,8 @@ TEST_F(MainFrameBench, DISABLED_RecoverBigFile) {
 
     g_answer = RecoverAnswer{};
     g_answer.folder = folder;
+    SentMessageCounter progressSends(session.Frame()->RecoverProgress());
+    SentMessageCounter frameSends(session.Handle());
     ResponsivenessProbe probe(session.Handle());
     ::SetFocus(list);
     session.Command(ID_RECOVER);
@@ -281,6 +298,10 @@ TEST_F(MainFrameBench, DISABLED_RecoverBigFile) {
         (static_cast<unsigned long long>(written.nFileSizeHigh) << 32) | written.nFileSizeLow;
     std::printf("  run %d%s: %.2f s, %llu bytes written, worst probe answer %.1f ms\n", run,
                 run == 0 ? " (warm-up)" : "", seconds, bytes, probe.WorstMs());
+    std::printf("  run %d: %ld messages sent to the progress bar (%.2f s handling them, %.2f s on its other"
+                " messages), %ld to the frame (%.2f s)\n",
+                run, progressSends.Sent(), progressSends.SentSeconds(), progressSends.OtherSeconds(),
+                frameSends.Sent() - probe.Probes(), frameSends.SentSeconds());
     EXPECT_TRUE(m_prompt.Messages().empty()) << m_prompt.Messages().front();
     if (run == 0) continue;
     if (best == 0 || seconds < best) best = seconds;
