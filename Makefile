@@ -76,8 +76,8 @@ test-gui: win64 win32
 fuzz:
 	@bash tools/fuzz.sh $(BUILD)/fuzz
 
-bench: native
-	@bash bench/run.sh $(NATIVE)
+bench: native win64
+	@RESTAVO_WIN64_BUILD=$(WIN64) bash bench/run.sh $(NATIVE)
 
 clean:
 	rm -rf $(BUILD)
