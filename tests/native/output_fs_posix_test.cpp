@@ -134,9 +134,14 @@ class CStreamVolume : public CDiskVolume {
 
   // A failing stream deletes the file, as the NTFS engine does.
   bool m_fail = false;
-  bool Recover(uint32_t, uint32_t, uint32_t, uint32_t, const char* outputPath, bool streams, CRecoverJob*) override {
+  bool Recover(uint32_t, uint32_t, uint32_t, uint32_t, const char* outputPath, bool streams,
+               CRecoverJob* job) override {
     if (!Write(outputPath, "main")) return false;
-    if (streams && !Write(std::string(outputPath) + ":ADS", "stream")) return false;
+    if (streams) {
+      const std::string stream = std::string(outputPath) + ":ADS";
+      if (!Write(stream, "stream")) return false;
+      job->m_outputStreams.push_back(stream);
+    }
     if (m_fail) platform::DeleteOutputFile(outputPath);
     return !m_fail;
   }
