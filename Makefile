@@ -76,7 +76,10 @@ test-gui: win64 win32
 fuzz:
 	@bash tools/fuzz.sh $(BUILD)/fuzz
 
+# The Windows command-line program too: the recovery bench runs it under wine64.
 bench: native
+	@$(MAKE) --no-print-directory $(WIN64)/build.ninja
+	cmake --build $(WIN64) -j $(JOBS) --target restavo-cli
 	@bash bench/run.sh $(NATIVE)
 
 clean:

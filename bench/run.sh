@@ -7,6 +7,9 @@ native_build=${1:?usage: run.sh NATIVE_BUILD_DIR}
 root=$(cd "$(dirname "$0")/.." && pwd)
 export BENCH_DIR=${BENCH_DIR:-/tmp/bench}
 export RESTAVO_CLI="$(cd "$native_build" && pwd)/src/restavo-cli"
+# The Windows build beside the native one, run under wine64 where a bench measures it.
+win64_cli="$(cd "$native_build/.." && pwd)/win64/src/restavo-cli.exe"
+if [ -z "${RESTAVO_CLI_EXE:-}" ] && [ -f "$win64_cli" ]; then export RESTAVO_CLI_EXE="$win64_cli"; fi
 maker="$root/../shared/bench/make-bench-images.sh"
 if [ ! -x "$maker" ]; then
   echo "bench: $maker not found (the benchmark volumes come with the developers' shared folder)" >&2
