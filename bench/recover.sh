@@ -29,9 +29,9 @@ if [ -n "$EXE" ]; then
     # shellcheck source=../tools/wine-env.sh
     . "$root/tools/wine-env.sh"
     restavo_wine_setup "$(dirname "$(dirname "$EXE")")"
-    # One wineserver for the whole run: its start is not the program's time.
-    "$WINESERVER" -p
-    trap '"$WINESERVER" -k 2>/dev/null || true; rm -rf "$scratch"' EXIT
+    # One wineserver for the whole run (it ends a minute after the last
+    # program): its start is not the program's time. One may be running already.
+    "$WINESERVER" -p60 2>/dev/null || true
   else
     echo "recover bench: $EXE missing; no Wine figures" >&2
     EXE=""
@@ -59,7 +59,7 @@ calls_per_file() {
   awk -v n="$2" '
     $NF ~ /^(open|openat|openat2|creat)$/ { opens += $4 }
     $NF ~ /^(stat|lstat|fstat|newfstatat|fstatat64|statx|stat64|lstat64|fstat64)$/ { stats += $4 }
-    END { if (n <= 0) n = 1; printf "%.2f %.2f", opens / n, stats / n }' "$1"
+    END { if (n <= 0) n = 1; printf "%.2f %.2f\n", opens / n, stats / n }' "$1"
 }
 
 for name in fat32-big.img ntfs-big.img; do
