@@ -29,9 +29,9 @@ if [ -n "$EXE" ]; then
     # shellcheck source=../tools/wine-env.sh
     . "$root/tools/wine-env.sh"
     restavo_wine_setup "$(dirname "$(dirname "$EXE")")"
-    # One wineserver for the whole run (it ends a minute after the last
-    # program): its start is not the program's time. One may be running already.
-    "$WINESERVER" -p60 2>/dev/null || true
+    # No persistent wineserver: one left running keeps its drive mappings
+    # from tests run after the bench. A server's start (a fraction of a
+    # second) is counted in Wine's time.
   else
     echo "recover bench: $EXE missing; no Wine figures" >&2
     EXE=""
