@@ -76,6 +76,7 @@ test-gui: win64 win32
 fuzz:
 	@bash tools/fuzz.sh $(BUILD)/fuzz
 
+# The Windows build too: the recovery and window benches run it under wine64.
 bench: native win64
 	@RESTAVO_WIN64_BUILD=$(WIN64) bash bench/run.sh $(NATIVE)
 

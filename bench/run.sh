@@ -12,6 +12,9 @@ win64_build="$(dirname "$native_build")/win64"
 if [ -x "$win64_build/src/restavo-cli.exe" ] && command -v wine64 >/dev/null; then
   export RESTAVO_WIN64_BUILD="$(cd "$win64_build" && pwd)"
 fi
+# The Windows build beside the native one, run under wine64 where a bench measures it.
+win64_cli="$(cd "$native_build/.." && pwd)/win64/src/restavo-cli.exe"
+if [ -z "${RESTAVO_CLI_EXE:-}" ] && [ -f "$win64_cli" ]; then export RESTAVO_CLI_EXE="$win64_cli"; fi
 maker="$root/../shared/bench/make-bench-images.sh"
 if [ ! -x "$maker" ]; then
   echo "bench: $maker not found (the benchmark volumes come with the developers' shared folder)" >&2

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "catalogue/file_entry.h"
@@ -37,13 +38,10 @@ bool StopRequested(const CRecoverJob* job) {
 
 // For an engine that could not set the times on its own handle. Times that
 // cannot be set do not undo the recovery.
-void SetTimesByPath(const std::string& path, bool withStreams, const FILETIME* creation,
+void SetTimesByPath(const std::string& path, const std::vector<std::string>& streams, const FILETIME* creation,
                     const FILETIME* modification) {
   std::vector<std::string> written{path};
-  if (withStreams) {
-    const std::vector<std::string> streams = platform::StreamFilesOf(path.c_str());
-    written.insert(written.end(), streams.begin(), streams.end());
-  }
+  if (platform::kStreamsAreSeparateFiles) written.insert(written.end(), streams.begin(), streams.end());
   for (const std::string& each : written) {
     const platform::OutputFile file = platform::OpenExistingForWrite(each.c_str());
     if (file == platform::kNoFile) continue;
@@ -122,6 +120,7 @@ bool CFileEntry::RecoverFile(const char* folderPath, CDiskVolume* volume, bool r
   engineJob->m_pOutputCreation = &m_creationTime;
   engineJob->m_pOutputModification = &m_modificationTime;
   engineJob->m_outputTimesSet = false;
+  engineJob->m_outputStreams.clear();
   CStagedOutput staged(finalPath);
   prompt.FileStarting(finalPath.c_str(), m_size);
   platform::ResetOutputError();
@@ -129,29 +128,31 @@ bool CFileEntry::RecoverFile(const char* folderPath, CDiskVolume* volume, bool r
                                       static_cast<uint32_t>(m_size), static_cast<uint32_t>(m_size >> 32),
                                       staged.Path().c_str(), recoverStreams, engineJob);
   const DWORD outputError = platform::LastOutputError();
+  const std::vector<std::string> streams = std::move(engineJob->m_outputStreams);
+  engineJob->m_outputStreams.clear();
   engineJob->m_pOutputCreation = nullptr;
   engineJob->m_pOutputModification = nullptr;
 
   // A stopped copy may have ended anywhere: none of it is kept, and a later
   // run writes the file whole.
   if (StopRequested(job)) {
-    staged.Discard(recoverStreams);
+    staged.Discard(streams);
     if (cancel != nullptr) *cancel = true;
     prompt.FileSettled(outputPath.c_str(), "", FileOutcome::kInterrupted, 0);
     return true;
   }
   if (result) {
-    if (!engineJob->m_outputTimesSet) SetTimesByPath(staged.Path(), recoverStreams, &m_creationTime, &m_modificationTime);
-    if (!staged.Commit(finalPath, recoverStreams)) {
+    if (!engineJob->m_outputTimesSet) SetTimesByPath(staged.Path(), streams, &m_creationTime, &m_modificationTime);
+    if (!staged.Commit(finalPath, streams)) {
       const DWORD renameError = platform::LastOutputError();
-      staged.Discard(recoverStreams);
+      staged.Discard(streams);
       prompt.FileSettled(outputPath.c_str(), "", FileOutcome::kFailed, renameError);
       return false;
     }
     // Windows gives a file that takes the name of one just replaced that
     // file's creation time (name tunnelling): the times are set once more.
     if (existed && finalPath == outputPath && platform::kNameTunnelling)
-      SetTimesByPath(finalPath, false, &m_creationTime, &m_modificationTime);
+      SetTimesByPath(finalPath, {}, &m_creationTime, &m_modificationTime);
     prompt.FileSettled(outputPath.c_str(), finalPath.c_str(), FileOutcome::kRecovered, 0);
     return true;
   }
@@ -159,11 +160,11 @@ bool CFileEntry::RecoverFile(const char* folderPath, CDiskVolume* volume, bool r
   // what the user came for, so they are kept under the final name. A failed
   // output (a full disk), or an engine that took its output back, keeps nothing.
   if (outputError == 0 && platform::GetAttributes(staged.Path().c_str()) != platform::kInvalidFileAttributes &&
-      staged.Commit(finalPath, recoverStreams)) {
+      staged.Commit(finalPath, streams)) {
     prompt.FileSettled(outputPath.c_str(), finalPath.c_str(), FileOutcome::kIncomplete, 0);
     return false;
   }
-  staged.Discard(recoverStreams);
+  staged.Discard(streams);
   prompt.FileSettled(outputPath.c_str(), "", FileOutcome::kFailed, outputError);
   return false;
 }

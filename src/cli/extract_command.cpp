@@ -153,7 +153,7 @@ int RunExtract(const Arguments& args) {
   progress.Finish();
   const std::string shown = toStdout ? std::string("standard output") : output;
   if (InterruptFlag().load()) {
-    staged.Discard(streams);
+    staged.Discard(job.m_outputStreams);
     std::fprintf(stderr, "restavo-cli: %s\n",
                  SayFormatted("interrupted; nothing was written to %s", "已中断；未写入 %s", shown.c_str()).c_str());
     return kInterruptedExitStatus;
@@ -161,7 +161,7 @@ int RunExtract(const Arguments& args) {
   // Cut short by the volume (a bad cluster): what was read is kept and said to be incomplete.
   if (!written && outputError == 0 && !toStdout &&
       platform::GetAttributes(staged.Path().c_str()) != platform::kInvalidFileAttributes &&
-      staged.Commit(outputPath, streams)) {
+      staged.Commit(outputPath, job.m_outputStreams)) {
     std::fprintf(stderr, "restavo-cli: %s\n",
                  SayFormatted("%s is incomplete: the volume could not be read to its end; what was read is kept",
                               "%s 不完整：无法读到卷上该文件的结尾；已保留读出的部分", output.c_str())
@@ -169,7 +169,7 @@ int RunExtract(const Arguments& args) {
     return 1;
   }
   if (!written) {
-    staged.Discard(streams);
+    staged.Discard(job.m_outputStreams);
     if (outputError != 0)
       std::fprintf(stderr, "restavo-cli: %s\n",
                    SayFormatted("cannot write %s: %s", "无法写入 %s：%s", shown.c_str(),
@@ -184,7 +184,7 @@ int RunExtract(const Arguments& args) {
   }
   if (toStdout) {
     const bool copied = CopyToStdout(staged.Path());
-    staged.Discard(false);
+    staged.Discard({});
     if (!copied) {
       std::fprintf(stderr, "restavo-cli: %s\n",
                    Say("cannot write to standard output", "无法写入标准输出"));
@@ -192,9 +192,9 @@ int RunExtract(const Arguments& args) {
     }
     return 0;
   }
-  if (!staged.Commit(outputPath, streams)) {
+  if (!staged.Commit(outputPath, job.m_outputStreams)) {
     const DWORD renameError = platform::LastOutputError();
-    staged.Discard(streams);
+    staged.Discard(job.m_outputStreams);
     std::fprintf(stderr, "restavo-cli: %s\n",
                  SayFormatted("cannot write %s: %s", "无法写入 %s：%s", output.c_str(),
                               platform::CatalogueToUtf8(platform::SystemErrorText(renameError)).c_str())

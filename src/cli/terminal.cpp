@@ -14,7 +14,11 @@ namespace cli {
 
 bool StderrIsTerminal() {
 #ifdef _WIN32
-  return _isatty(2) != 0;
+  // _isatty is true of any character device, NUL included: a progress line
+  // drawn into NUL costs a write per file and shows nothing. Only a console
+  // has a console mode.
+  DWORD mode = 0;
+  return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
 #else
   return isatty(2) != 0;
 #endif

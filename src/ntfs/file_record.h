@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ntfs/run_list.h"
+#include "platform/output_fs.h"
 #include "volume/disk_volume.h"
 
 namespace restavo {
@@ -61,7 +62,9 @@ class CFileRecord {
                       const CurrentItem* currentItem);
   // Writes the record's data streams to `path` (named ones to "path:name" when asked).
   bool RecoverStreams(const char* path, bool recoverStreams, CRecoverJob* job);
-  bool CopyStream(const char* target, uint64_t size, const uint8_t* attribute, const uint8_t* name,
+  // Copies one $DATA attribute into `file` (closed on return, with the times
+  // set when the copy completed).
+  bool CopyStream(platform::OutputFile file, uint64_t size, const uint8_t* attribute, const uint8_t* name,
                   uint32_t nameLength, CRecoverJob* job);
 
   // Whether GetAttributeSize($DATA, no name) finds an attribute: any $DATA

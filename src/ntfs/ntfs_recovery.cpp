@@ -41,6 +41,26 @@ void SendProgress(CRecoverJob* job, UINT message, WPARAM wParam, LPARAM lParam) 
   if (job != nullptr && job->m_pProgress != nullptr) job->m_pProgress->Send(message, wParam, lParam);
 }
 
+// Where one $DATA attribute goes: the file's own handle `*mainFile` the
+// first time its unnamed data comes (taken over by the copy); any other
+// attribute closes that handle, so that one output is open at a time, and
+// gets a file of its own. A named stream made is noted in the job.
+platform::OutputFile StreamOutput(const std::string& target, bool named, platform::OutputFile* mainFile,
+                                  CRecoverJob* job) {
+  if (!named && *mainFile != platform::kNoFile) {
+    const platform::OutputFile file = *mainFile;
+    *mainFile = platform::kNoFile;
+    return file;
+  }
+  if (*mainFile != platform::kNoFile) {
+    platform::CloseOutput(*mainFile);
+    *mainFile = platform::kNoFile;
+  }
+  const platform::OutputFile file = platform::CreateOutputFile(target.c_str());
+  if (named && file != platform::kNoFile && job != nullptr) job->m_outputStreams.push_back(target);
+  return file;
+}
+
 }  // namespace
 
 namespace ntfs {
@@ -70,12 +90,16 @@ bool CNtfsVolume::Recover(uint32_t referenceLow, uint32_t referenceHigh, uint32_
 }
 
 bool CFileRecord::RecoverStreams(const char* path, bool recoverStreams, CRecoverJob* job) {
-  platform::OutputFile created = platform::CreateOutputFile(path);
-  if (created == platform::kNoFile) return false;
-  platform::CloseOutput(created);
+  // The file is made first, whatever data it turns out to have.
+  platform::OutputFile mainFile = platform::CreateOutputFile(path);
+  if (mainFile == platform::kNoFile) return false;
 
   bool failed = false;
   std::string target;
+  const auto copy = [&](uint64_t size, const uint8_t* attribute, const uint8_t* name, uint32_t nameLength) {
+    const platform::OutputFile file = StreamOutput(target, name != nullptr, &mainFile, job);
+    if (file == platform::kNoFile || !CopyStream(file, size, attribute, name, nameLength, job)) failed = true;
+  };
   if (m_attrListState != kListLoaded) {
     for (const uint8_t* a = FirstAttribute(); a != nullptr && !failed; a = NextAttribute(a)) {
       const uint32_t type = AttrType(a);
@@ -91,8 +115,7 @@ bool CFileRecord::RecoverStreams(const char* path, bool recoverStreams, CRecover
           failed = true;
           break;
         }
-        if (!CopyStream(target.c_str(), size, a, name, name == nullptr ? 0 : AttrNameLength(a), job))
-          failed = true;
+        copy(size, a, name, name == nullptr ? 0 : AttrNameLength(a));
       }
       if (type > kAttrData) break;
     }
@@ -121,9 +144,10 @@ bool CFileRecord::RecoverStreams(const char* path, bool recoverStreams, CRecover
         failed = true;
         break;
       }
-      if (!CopyStream(target.c_str(), size, nullptr, name, entry.nameLength, job)) failed = true;
+      copy(size, nullptr, name, entry.nameLength);
     }
   }
+  if (mainFile != platform::kNoFile) platform::CloseOutput(mainFile);
   if (failed) {
     platform::DeleteOutputFile(path);
     return false;
@@ -131,10 +155,8 @@ bool CFileRecord::RecoverStreams(const char* path, bool recoverStreams, CRecover
   return true;
 }
 
-bool CFileRecord::CopyStream(const char* target, uint64_t size, const uint8_t* attribute,
+bool CFileRecord::CopyStream(platform::OutputFile file, uint64_t size, const uint8_t* attribute,
                              const uint8_t* name, uint32_t nameLength, CRecoverJob* job) {
-  platform::OutputFile file = platform::CreateOutputFile(target);
-  if (file == platform::kNoFile) return false;
   const uint32_t scale = size > kScaleAbove ? 8 : 0;
   SendProgress(job, PBM_SETRANGE32, 0, static_cast<LPARAM>(size >> scale));
 

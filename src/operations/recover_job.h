@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/message_target.h"
@@ -43,6 +44,9 @@ struct CRecoverJob {
   const FILETIME* m_pOutputCreation = nullptr;
   const FILETIME* m_pOutputModification = nullptr;
   bool m_outputTimesSet = false;  // the engine did so
+  // The named streams the engine made for the file being written ("file:name"
+  // each, only those it created): natively separate files that go with it.
+  std::vector<std::string> m_outputStreams;
 };
 
 }  // namespace restavo

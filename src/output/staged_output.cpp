@@ -40,22 +40,22 @@ CStagedOutput::CStagedOutput(const std::string& finalPath) {
   m_path = finalPath.substr(0, NameStart(finalPath)) + name;
 }
 
-bool CStagedOutput::Commit(const std::string& finalPath, bool withStreams) {
+bool CStagedOutput::Commit(const std::string& finalPath, const std::vector<std::string>& streams) {
   if (!platform::RenameOutputFile(m_path.c_str(), finalPath.c_str())) return false;
-  if (!withStreams) return true;
-  const size_t nameLength = m_path.size() - NameStart(m_path);
-  for (const std::string& stream : platform::StreamFilesOf(m_path.c_str())) {
+  if (!platform::kStreamsAreSeparateFiles) return true;
+  for (const std::string& stream : streams) {
     // ".../temp:name" becomes ".../final:name"
-    const std::string suffix = stream.substr(NameStart(stream) + nameLength);
+    if (stream.compare(0, m_path.size(), m_path) != 0) continue;
+    const std::string suffix = stream.substr(m_path.size());
     if (!platform::RenameOutputFile(stream.c_str(), (finalPath + suffix).c_str())) return false;
   }
   return true;
 }
 
-void CStagedOutput::Discard(bool withStreams) {
-  if (withStreams)
-    for (const std::string& stream : platform::StreamFilesOf(m_path.c_str()))
-      platform::DeleteOutputFile(stream.c_str());
+void CStagedOutput::Discard(const std::vector<std::string>& streams) {
+  if (platform::kStreamsAreSeparateFiles)
+    for (const std::string& stream : streams)
+      if (stream.compare(0, m_path.size(), m_path) == 0) platform::DeleteOutputFile(stream.c_str());
   platform::DeleteOutputFile(m_path.c_str());
 }
 

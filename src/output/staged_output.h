@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace restavo {
 
@@ -16,12 +17,13 @@ class CStagedOutput {
   // Where the copy is to be written.
   const std::string& Path() const { return m_path; }
 
-  // Gives the temporary (natively with the separate files of its streams,
-  // "temp:name") the final name `finalPath`. False with the output error set.
-  bool Commit(const std::string& finalPath, bool withStreams);
+  // Gives the temporary the final name `finalPath`; natively also the
+  // separate files of its streams, `streams` ("temp:name" each, as the
+  // engine wrote them). False with the output error set.
+  bool Commit(const std::string& finalPath, const std::vector<std::string>& streams);
 
-  // Removes the temporary and, natively, the files of its streams.
-  void Discard(bool withStreams);
+  // Removes the temporary and, natively, the files of its `streams`.
+  void Discard(const std::vector<std::string>& streams);
 
  private:
   std::string m_path;

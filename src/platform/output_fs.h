@@ -11,7 +11,6 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "platform/wintypes.h"
 
@@ -64,10 +63,13 @@ FindHandle FindFirst(const char* pattern, FindEntry* entry);  // null when nothi
 bool FindNext(FindHandle find, FindEntry* entry);
 void FindClose(FindHandle find);
 
-// The separate files that stand for the streams of `path` ("file:name"
-// beside "file") natively, so that they can be given the file's times. Empty
-// on Windows, where the streams belong to the file itself.
-std::vector<std::string> StreamFilesOf(const char* path);
+// Natively a stream "file:name" is a separate file beside "file", renamed,
+// timed and removed on its own; on Windows it belongs to the file itself.
+#ifdef _WIN32
+constexpr bool kStreamsAreSeparateFiles = false;
+#else
+constexpr bool kStreamsAreSeparateFiles = true;
+#endif
 
 // GetLastError after a failed call above.
 DWORD LastError();

@@ -108,6 +108,33 @@ TEST(OutputFsPosixTest, TheSourceBeingReadIsNeverCreatedOver) {
   EXPECT_EQ(test::ReadText(root + "/disk.img"), "volume bytes");
 }
 
+// What stands under a name, as the existence probe sees it: a link counts as
+// what it points to, and a dangling one is still in the way.
+TEST(OutputFsPosixTest, AttributesOfWhatStandsUnderAName) {
+  const std::string root = test::FreshDir("output_fs_posix_attributes");
+  test::WriteText(root + "/file", "x");
+  test::WriteText(root + "/read-only", "x");
+  ASSERT_EQ(chmod((root + "/read-only").c_str(), 0444), 0);
+  ASSERT_EQ(mkdir((root + "/folder").c_str(), 0755), 0);
+  ASSERT_EQ(symlink((root + "/folder").c_str(), (root + "/folder-link").c_str()), 0);
+  ASSERT_EQ(symlink((root + "/file").c_str(), (root + "/file-link").c_str()), 0);
+  ASSERT_EQ(symlink((root + "/nowhere").c_str(), (root + "/dangling").c_str()), 0);
+  const struct {
+    const char* name;
+    DWORD attributes;
+  } cases[] = {
+      {"missing", platform::kInvalidFileAttributes},
+      {"file", platform::kAttributeNormal},
+      {"read-only", platform::kAttributeReadOnly},
+      {"folder", platform::kAttributeDirectory},
+      {"folder-link", platform::kAttributeDirectory},
+      {"file-link", platform::kAttributeNormal},
+      {"dangling", platform::kAttributeNormal},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(platform::GetAttributes((root + "\\" + c.name).c_str()), c.attributes) << c.name;
+}
+
 TEST(OutputFsPosixTest, ListingStartsWithTheDotEntries) {
   const std::string root = test::FreshDir("output_fs_posix_find");
   test::WriteText(root + "/one", "1");
@@ -134,9 +161,14 @@ class CStreamVolume : public CDiskVolume {
 
   // A failing stream deletes the file, as the NTFS engine does.
   bool m_fail = false;
-  bool Recover(uint32_t, uint32_t, uint32_t, uint32_t, const char* outputPath, bool streams, CRecoverJob*) override {
+  bool Recover(uint32_t, uint32_t, uint32_t, uint32_t, const char* outputPath, bool streams,
+               CRecoverJob* job) override {
     if (!Write(outputPath, "main")) return false;
-    if (streams && !Write(std::string(outputPath) + ":ADS", "stream")) return false;
+    if (streams) {
+      const std::string stream = std::string(outputPath) + ":ADS";
+      if (!Write(stream, "stream")) return false;
+      job->m_outputStreams.push_back(stream);
+    }
     if (m_fail) platform::DeleteOutputFile(outputPath);
     return !m_fail;
   }

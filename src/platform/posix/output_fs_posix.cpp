@@ -84,8 +84,15 @@ bool IsSourceBeingRead(const struct stat& opened) {
 // makes ext4 write the file out when it is closed, a disk write per file.
 // Nor is a source being read ever an output: overwriting the image (or the
 // device) under a recovered file's name would destroy what is recovered from.
+// A file this call makes anew can be none of those, and needs no checks: the
+// recovery writes each file under a fresh temporary name, so that is the
+// usual case and costs one call.
 OutputFile CreateOutputFile(const char* path) {
-  OutputFile file = OpenWith(path, O_WRONLY | O_CREAT | O_NOFOLLOW);
+  const DWORD earlierError = g_lastError;
+  OutputFile file = OpenWith(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
+  if (file != kNoFile || g_lastError != EEXIST) return file;
+  g_lastError = earlierError;
+  file = OpenWith(path, O_WRONLY | O_CREAT | O_NOFOLLOW);
   if (file == kNoFile) return kNoFile;
   const int fd = static_cast<OpenFile*>(file)->fd;
   struct stat info;
@@ -163,12 +170,13 @@ void CloseOutput(OutputFile file) {
 DWORD GetAttributes(const char* path) {
   struct stat info;
   const std::string posix = ToPosix(path);
-  if (stat(posix.c_str(), &info) != 0) {
-    // A dangling link is something in the way all the same.
-    if (lstat(posix.c_str(), &info) == 0) return kAttributeNormal;
+  // One call for what is absent or no link, the usual cases; a link is
+  // followed, and a dangling one is something in the way all the same.
+  if (lstat(posix.c_str(), &info) != 0) {
     Fail();
     return kInvalidFileAttributes;
   }
+  if (S_ISLNK(info.st_mode) && stat(posix.c_str(), &info) != 0) return kAttributeNormal;
   DWORD attributes = S_ISDIR(info.st_mode) ? kAttributeDirectory : 0;
   if ((info.st_mode & S_IWUSR) == 0) attributes |= kAttributeReadOnly;
   return attributes != 0 ? attributes : kAttributeNormal;
@@ -261,25 +269,6 @@ void FindClose(FindHandle find) {
   auto* finder = static_cast<Finder*>(find);
   closedir(finder->dir);
   delete finder;
-}
-
-std::vector<std::string> StreamFilesOf(const char* path) {
-  std::vector<std::string> streams;
-  const std::string posix = ToPosix(path);
-  const size_t slash = posix.find_last_of('/');
-  const std::string folder = slash == std::string::npos ? std::string(".") : (slash == 0 ? "/" : posix.substr(0, slash));
-  const std::string prefix = (slash == std::string::npos ? posix : posix.substr(slash + 1)) + ":";
-  DIR* dir = opendir(folder.c_str());
-  if (dir == nullptr) return streams;
-  while (struct dirent* next = readdir(dir)) {
-    const std::string name = next->d_name;
-    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
-    struct stat info;
-    const std::string full = folder + "/" + name;
-    if (lstat(full.c_str(), &info) == 0 && S_ISREG(info.st_mode)) streams.push_back(full);
-  }
-  closedir(dir);
-  return streams;
 }
 
 bool RenameOutputFile(const char* from, const char* to) {

@@ -75,8 +75,6 @@ bool FindNext(FindHandle find, FindEntry* entry) {
 
 void FindClose(FindHandle find) { ::FindClose(find); }
 
-std::vector<std::string> StreamFilesOf(const char*) { return std::vector<std::string>(); }
-
 bool RenameOutputFile(const char* from, const char* to) {
   return Noted(MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING) != 0);
 }
