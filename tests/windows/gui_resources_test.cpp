@@ -327,29 +327,29 @@ void CheckDialog(unsigned id, const char* caption, int width, int height, const 
   EXPECT_EQ(client.bottom, size.bottom);
 
   HWND child = ::GetWindow(dialog, GW_CHILD);
-  for (const ControlSpec& spec : controls) {
-    ASSERT_NE(child, nullptr) << "missing control " << spec.id;
+  for (const ControlSpec& wanted : controls) {
+    ASSERT_NE(child, nullptr) << "missing control " << wanted.id;
     char className[64] = {};
     ::GetClassNameA(child, className, 64);
-    EXPECT_STRCASEEQ(className, spec.className) << spec.id;
-    EXPECT_EQ(::GetDlgCtrlID(child), spec.id);
-    if (spec.text != nullptr) {
+    EXPECT_STRCASEEQ(className, wanted.className) << wanted.id;
+    EXPECT_EQ(::GetDlgCtrlID(child), wanted.id);
+    if (wanted.text != nullptr) {
       ::GetWindowTextW(child, text, 256);
-      EXPECT_EQ(std::wstring(text), Utf16(spec.text)) << spec.id;
+      EXPECT_EQ(std::wstring(text), Utf16(wanted.text)) << wanted.id;
     }
     // The dialog manager converts the position and the size each on its own.
-    RECT expected = spec.units;
+    RECT expected = wanted.units;
     ::MapDialogRect(dialog, &expected);
     expected.right += expected.left;
     expected.bottom += expected.top;
     RECT actual = {};
     ::GetWindowRect(child, &actual);
     ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&actual), 2);
-    EXPECT_EQ(actual.left, expected.left) << spec.id;
-    EXPECT_EQ(actual.top, expected.top) << spec.id;
-    if (std::strcmp(spec.className, "Static") != 0 || spec.text != nullptr) {  // pictures size themselves
-      EXPECT_EQ(actual.right, expected.right) << spec.id;
-      EXPECT_EQ(actual.bottom, expected.bottom) << spec.id;
+    EXPECT_EQ(actual.left, expected.left) << wanted.id;
+    EXPECT_EQ(actual.top, expected.top) << wanted.id;
+    if (std::strcmp(wanted.className, "Static") != 0 || wanted.text != nullptr) {  // pictures size themselves
+      EXPECT_EQ(actual.right, expected.right) << wanted.id;
+      EXPECT_EQ(actual.bottom, expected.bottom) << wanted.id;
     }
     child = ::GetWindow(child, GW_HWNDNEXT);
   }
