@@ -39,7 +39,7 @@ const char kListHelp[] =
 // Warns (on stderr) when the boot sector claims more than the source holds.
 bool ClaimsMoreThanSourceHolds(CCatalogueSession& session, const std::string& source) {
   CDiskVolume* volume = session.Volume();
-  const uint64_t available = SourceBytes(source);
+  const uint64_t available = ImageVolumeBytes(session.DriveLetter());
   if (volume == nullptr || available == 0) return false;
   std::vector<uint8_t> sector(volume->BytesPerSector() < 512 ? 512 : volume->BytesPerSector());
   uint32_t error = 0;

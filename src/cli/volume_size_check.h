@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 namespace restavo {
 namespace cli {
@@ -13,8 +12,10 @@ namespace cli {
 // its last cluster; NTFS: its sector count), 0 when it says nothing usable.
 uint64_t ClaimedVolumeBytes(const uint8_t* bootSector);
 
-// The bytes `source` holds (an image file or a block device), 0 when unknown.
-uint64_t SourceBytes(const std::string& source);
+// The bytes of the image file or disk that stands behind `letter` (the whole
+// image, also when the letter shows one partition of it); 0 when unknown (a
+// system drive).
+uint64_t ImageVolumeBytes(char letter);
 
 }  // namespace cli
 }  // namespace restavo
