@@ -27,6 +27,8 @@ struct RecoverRun {
   CMainFrame* frame;
   CTreeControl* tree;
   CFolderMap* folders;
+  // What the run copies once its volume is open.
+  void (*recover)(RecoverRun& run, CDiskVolume* volume, bool* cancel);
 };
 
 std::string ItemPath(CTreeControl& tree, HTREEITEM item) {
@@ -40,46 +42,44 @@ void FinishRun(RecoverRun& run) {
   run.job->m_pFrame->Send(UM_RECOVER_STATUS, 0, 0);
 }
 
-UINT ListRunProc(void* parameter) {
-  std::unique_ptr<RecoverRun> run(static_cast<RecoverRun*>(parameter));
-  CRecoverJob& job = *run->job;
-  if (job.m_pView == nullptr) return 0;
-  CDiskVolume* opened = nullptr;
-  OpenVolumeResult result = MakeAndOpenVolume(job.m_sourceFsType, job.m_sourceDrive, &opened);
-  std::unique_ptr<CDiskVolume> volume(opened);
-  if (result == OpenVolumeResult::opened) {
-    bool cancel = false;
-    CFolderEntry* folder = run->folders->Find(job.m_folderId);
-    for (const CRecoverJob::Selection& entry : job.m_selection) {
-      if (job.m_pStop->load()) break;
-      if (entry.name == nullptr) {
-        RecoverFolder(*run->tree, *run->folders, static_cast<TreeItem>(entry.id), job.m_outputPath, volume.get(),
-                      job.m_recoverStreams, &cancel, &job);
-      } else if (folder != nullptr) {
-        folder->RecoverFileById(static_cast<uint32_t>(entry.id), entry.name, job.m_outputPath, volume.get(),
-                                job.m_recoverStreams, &cancel, &job, run->frame->CatalogueLock());
-      }
-      if (cancel) break;
+// A list run: the selected rows in row order, folders as their deleted files
+// and subfolders, files whether deleted or not.
+void RecoverSelection(RecoverRun& run, CDiskVolume* volume, bool* cancel) {
+  CRecoverJob& job = *run.job;
+  CFolderEntry* folder = run.folders->Find(job.m_folderId);
+  for (const CRecoverJob::Selection& entry : job.m_selection) {
+    if (job.m_pStop->load()) break;
+    if (entry.name == nullptr) {
+      RecoverFolder(*run.tree, *run.folders, static_cast<TreeItem>(entry.id), job.m_outputPath, volume,
+                    job.m_recoverStreams, cancel, &job);
+    } else if (folder != nullptr) {
+      folder->RecoverFileById(static_cast<uint32_t>(entry.id), entry.name, job.m_outputPath, volume,
+                              job.m_recoverStreams, cancel, &job, run.frame->CatalogueLock());
     }
+    if (*cancel) break;
   }
-  volume.reset();
-  FinishRun(*run);
-  return 1;
 }
 
-UINT TreeRunProc(void* parameter) {
+// A tree run: the selected folder and everything below it.
+void RecoverTreeFolder(RecoverRun& run, CDiskVolume* volume, bool* cancel) {
+  CRecoverJob& job = *run.job;
+  RecoverFolder(*run.tree, *run.folders, job.m_treeItem, job.m_outputPath, volume, job.m_recoverStreams, cancel,
+                &job);
+}
+
+// The worker of either run: its own volume object for the scanned drive, the
+// run's walk when that opens, then the end the frame is told of.
+UINT RecoverRunProc(void* parameter) {
   std::unique_ptr<RecoverRun> run(static_cast<RecoverRun*>(parameter));
   CRecoverJob& job = *run->job;
   if (job.m_pView == nullptr) return 0;
-  CDiskVolume* opened = nullptr;
-  OpenVolumeResult result = MakeAndOpenVolume(job.m_sourceFsType, job.m_sourceDrive, &opened);
-  std::unique_ptr<CDiskVolume> volume(opened);
-  if (result == OpenVolumeResult::opened) {
+  {
+    CDiskVolume* opened = nullptr;
+    const OpenVolumeResult result = MakeAndOpenVolume(job.m_sourceFsType, job.m_sourceDrive, &opened);
+    std::unique_ptr<CDiskVolume> volume(opened);
     bool cancel = false;
-    RecoverFolder(*run->tree, *run->folders, job.m_treeItem, job.m_outputPath, volume.get(), job.m_recoverStreams,
-                  &cancel, &job);
-  }
-  volume.reset();
+    if (result == OpenVolumeResult::opened) run->recover(*run, volume.get(), &cancel);
+  }  // the volume is closed before the run is reported over
   FinishRun(*run);
   return 1;
 }
@@ -116,9 +116,9 @@ std::unique_ptr<CRecoverJob> CMainFrame::PrepareRecovery(void* view, HTREEITEM s
 }
 
 void CMainFrame::StartRecoveryWorker(std::unique_ptr<CRecoverJob> job, bool listRun) {
-  auto* run = new RecoverRun{std::move(job), this, &m_treeControl, &m_folderMap};
-  CWinThread* thread =
-      AfxBeginThread(listRun ? &ListRunProc : &TreeRunProc, run, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED);
+  auto* run = new RecoverRun{std::move(job), this, &m_treeControl, &m_folderMap,
+                             listRun ? &RecoverSelection : &RecoverTreeFolder};
+  CWinThread* thread = AfxBeginThread(&RecoverRunProc, run, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED);
   if (thread == nullptr) {
     // Nothing runs: the flags go back and the job is freed.
     delete run;
