@@ -19,20 +19,7 @@ ntfs="$out/sample-ntfs.img"
 if [ ! -s "$ntfs" ]; then
   command -v python3 >/dev/null || { echo "make-gui-samples: python3 is missing (tools/install-deps.sh)" >&2; exit 1; }
   # The fixture is stored run-length packed (tests/fixtures/ntfs/make-fixtures.sh).
-  python3 - "$root/tests/fixtures/ntfs/ntfs-small.rvimg" "$ntfs.part" <<'PY'
-import struct, sys
-packed = open(sys.argv[1], 'rb').read()
-assert packed[:7] == b'RVIMG1\n'
-image = bytearray(struct.unpack('<Q', packed[7:15])[0])
-p = 15
-while p + 13 <= len(packed):
-    offset, count, kind = struct.unpack('<QIB', packed[p:p + 13]); p += 13
-    if kind == 0:
-        image[offset:offset + count] = packed[p:p + count]; p += count
-    else:
-        image[offset:offset + count] = bytes([packed[p]]) * count; p += 1
-open(sys.argv[2], 'wb').write(image)
-PY
+  python3 "$root/tools/expand-rvimg.py" "$root/tests/fixtures/ntfs/ntfs-small.rvimg" "$ntfs.part"
   mv "$ntfs.part" "$ntfs"
 fi
 

@@ -27,19 +27,7 @@ expect_err() {  # TEXT: stderr of the last command holds it
 }
 
 # The committed NTFS fixture, expanded (it holds live and deleted files).
-python3 - "$fixtures/ntfs-small.rvimg" "$work/ntfs.img" <<'PY'
-import struct, sys
-packed = open(sys.argv[1], 'rb').read()
-image = bytearray(struct.unpack('<Q', packed[7:15])[0])
-p = 15
-while p + 13 <= len(packed):
-    offset, count, kind = struct.unpack('<QIB', packed[p:p + 13]); p += 13
-    if kind == 0:
-        image[offset:offset + count] = packed[p:p + count]; p += count
-    else:
-        image[offset:offset + count] = bytes([packed[p]]) * count; p += 1
-open(sys.argv[2], 'wb').write(image)
-PY
+python3 "$RESTAVO_SOURCE_DIR/tools/expand-rvimg.py" "$fixtures/ntfs-small.rvimg" "$work/ntfs.img"
 ntfs_sectors=$(($(stat -c %s "$work/ntfs.img") / 512))
 
 printf 'hello\n' >"$work/hello.txt"

@@ -13,20 +13,7 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 expand() {  # RVIMG IMAGE
-  python3 - "$1" "$2" <<'PY'
-import struct, sys
-packed = open(sys.argv[1], 'rb').read()
-assert packed[:7] == b'RVIMG1\n'
-image = bytearray(struct.unpack('<Q', packed[7:15])[0])
-p = 15
-while p + 13 <= len(packed):
-    offset, count, kind = struct.unpack('<QIB', packed[p:p + 13]); p += 13
-    if kind == 0:
-        image[offset:offset + count] = packed[p:p + count]; p += count
-    else:
-        image[offset:offset + count] = bytes([packed[p]]) * count; p += 1
-open(sys.argv[2], 'wb').write(image)
-PY
+  python3 "$RESTAVO_SOURCE_DIR/tools/expand-rvimg.py" "$1" "$2"
 }
 
 for name in ntfs-small ntfs-2k ntfs-4k; do
