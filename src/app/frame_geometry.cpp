@@ -2,23 +2,27 @@
 
 namespace restavo {
 
+namespace {
+
+// One dimension: two thirds of a screen above `threshold`, centred; a smaller
+// screen keeps a 30-pixel margin.
+void PlaceAlong(int screen, int threshold, int* start, int* length) {
+  if (screen > threshold) {
+    *length = 2 * screen / 3;
+    *start = (screen - *length) / 2;
+  } else {
+    *start = 30;
+    *length = screen - 60;
+  }
+}
+
+}  // namespace
+
 FrameGeometry ComputeFrameGeometry(int screenWidth, int screenHeight, const WINDOWPLACEMENT* stored) {
   FrameGeometry frame = {60, 60, 640, 400};
   if (screenWidth > 0 && screenHeight > 0) {
-    if (screenWidth > 800) {
-      frame.width = 2 * screenWidth / 3;
-      frame.left = (screenWidth - frame.width) / 2;
-    } else {
-      frame.left = 30;
-      frame.width = screenWidth - 60;
-    }
-    if (screenHeight > 600) {
-      frame.height = 2 * screenHeight / 3;
-      frame.top = (screenHeight - frame.height) / 2;
-    } else {
-      frame.top = 30;
-      frame.height = screenHeight - 60;
-    }
+    PlaceAlong(screenWidth, 800, &frame.left, &frame.width);
+    PlaceAlong(screenHeight, 600, &frame.top, &frame.height);
   }
   if (stored != nullptr && stored->length == 44) {
     const RECT& normal = stored->rcNormalPosition;
