@@ -78,7 +78,7 @@ echo "  listed: NTFS $(($(wc -l < "$scratch/ntfs.tsv") - 1)), FAT32 $(($(wc -l <
 
 echo "restavo.exe's frame (MainFrameBench)"
 "$WINE64" "$tests" --gtest_also_run_disabled_tests \
-  --gtest_filter='MainFrameBench.DISABLED_ScanNtfs:MainFrameBench.DISABLED_ScanFat32:MainFrameBench.DISABLED_RecoverBigFile' \
+  --gtest_filter='MainFrameBench.DISABLED_SendFloor:MainFrameBench.DISABLED_ScanNtfs:MainFrameBench.DISABLED_ScanFat32:MainFrameBench.DISABLED_RecoverBigFile' \
   > "$scratch/frame.log" 2>&1 || { cat "$scratch/frame.log" >&2; echo "gui bench: MainFrameBench failed" >&2; exit 1; }
 tr -d '\r' < "$scratch/frame.log" | grep '^  ' | grep -v '^  *\[' || true
 # The Windows console ends its lines with CR LF.
@@ -86,6 +86,11 @@ tr -d '\r' < "$scratch/frame.log" > "$scratch/frame.txt"
 scan_ntfs=$(grep '^GUIBENCH scan BENCH-NTFS ' "$scratch/frame.txt")
 scan_fat=$(grep '^GUIBENCH scan BENCH-FAT32 ' "$scratch/frame.txt")
 recover=$(grep '^GUIBENCH recover ' "$scratch/frame.txt")
+floor=$(field "$(grep '^GUIBENCH floor ' "$scratch/frame.txt")" us_per_send)
+# beyond_floor SECONDS SENDS CLI_SECONDS: the window's ratio once its worker's
+# sends are counted at what a bare send costs on this machine, i.e. what the
+# window adds beyond the blocking sends it is built on.
+beyond_floor() { awk -v s="$1" -v n="$2" -v f="$floor" -v c="$3" 'BEGIN{ if (c <= 0) c = 0.01; printf "%.2f", (s - n * f / 1e6) / c }'; }
 if [ -f "$dir/big-src.bin.sha256" ]; then
   for output in "$scratch/window/$(basename "$file")" "$scratch/cli/out.bin"; do
     if [ "$(sha256sum < "$output" | cut -c1-64)" != "$(cut -c1-64 "$dir/big-src.bin.sha256")" ]; then
@@ -94,6 +99,7 @@ if [ -f "$dir/big-src.bin.sha256" ]; then
   done
 fi
 
+echo "a blocking send from another thread, alone: $floor us (the floor of every message below)"
 echo "scan, F5 to the end of the run, against restavo-cli.exe list"
 printf '  %-28s %8.2f s  worst probe answer %6.1f ms\n' "window_scan_ntfs" "$(field "$scan_ntfs" seconds)" \
   "$(field "$scan_ntfs" worst_probe_ms)"
@@ -102,8 +108,12 @@ printf '  %-28s %8.2f s  worst probe answer %6.1f ms\n' "window_scan_fat32" "$(f
 echo "  ratio window/cli NTFS:   $(ratio "$(field "$scan_ntfs" seconds)" "$SECONDS_cli_list_ntfs")  (goal <= 2)"
 echo "  ratio window/cli FAT32:  $(ratio "$(field "$scan_fat" seconds)" "$SECONDS_cli_list_fat32")  (goal <= 2)"
 echo "  messages the scan worker sent to the windows: NTFS $(field "$scan_ntfs" worker_sends), FAT32 $(field "$scan_fat" worker_sends)"
+echo "  ratio beyond the send floor NTFS: $(beyond_floor "$(field "$scan_ntfs" seconds)" "$(field "$scan_ntfs" worker_sends)" "$SECONDS_cli_list_ntfs")," \
+  "FAT32: $(beyond_floor "$(field "$scan_fat" seconds)" "$(field "$scan_fat" worker_sends)" "$SECONDS_cli_list_fat32")"
 echo "  worst probe answers: NTFS $(field "$scan_ntfs" worst_probe_ms) ms, FAT32 $(field "$scan_fat" worst_probe_ms) ms  (goal <= 100)"
 echo "recovery of $file (record $record), OK to \"已完成\", against restavo-cli.exe extract"
 printf '  %-28s %8.2f s  worst probe answer %6.1f ms\n' "window_recover" "$(field "$recover" seconds)" \
   "$(field "$recover" worst_probe_ms)"
 echo "  ratio window/cli:        $(ratio "$(field "$recover" seconds)" "$SECONDS_cli_extract")  (goal <= 1.2)"
+echo "  messages the recovery worker sent: $(field "$recover" worker_sends);" \
+  "ratio beyond the send floor: $(beyond_floor "$(field "$recover" seconds)" "$(field "$recover" worker_sends)" "$SECONDS_cli_extract")"

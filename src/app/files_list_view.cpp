@@ -153,18 +153,31 @@ void CFilesListView::ShowFolder(HTREEITEM item, HTREEITEM addedChild) {
 
 void CFilesListView::UpdateChildImage(HTREEITEM item, HTREEITEM child) {
   if (item != m_shownItem || child == nullptr) return;
-  auto wanted = reinterpret_cast<uintptr_t>(child);
-  for (int i = 0, count = m_listCtrl.GetCount(); i < count; ++i) {
-    auto* row = static_cast<CFileListItem*>(m_listCtrl.GetItemObject(i));
-    // Only folder rows: a file identifier may happen to equal an item handle.
-    if (row == nullptr || !row->IsFolder() || row->m_data != wanted) continue;
-    int image = 0;
-    if (m_pTreeView->GetTreeCtrl().GetItem(child, nullptr, &image, nullptr) && image != row->m_image) {
-      row->m_image = image;
-      m_listCtrl.SetItemObject(i, row);
-    }
-    return;
+  int image = 0;
+  if (!m_pTreeView->GetTreeCtrl().GetItem(child, nullptr, &image, nullptr)) return;
+  const int index = FindFolderRow(child);
+  if (index < 0) return;
+  auto* row = static_cast<CFileListItem*>(m_listCtrl.GetItemObject(index));
+  if (image == row->m_image) return;
+  row->m_image = image;
+  m_listCtrl.SetItemObject(index, row);
+}
+
+int CFilesListView::FindFolderRow(HTREEITEM child) {
+  const auto wanted = reinterpret_cast<uintptr_t>(child);
+  // Only folder rows: a file identifier may happen to equal an item handle.
+  auto matches = [&](int index) {
+    auto* row = static_cast<CFileListItem*>(m_listCtrl.GetItemObject(index));
+    return row != nullptr && row->IsFolder() && row->m_data == wanted;
+  };
+  const int count = m_listCtrl.GetCount();
+  if (m_imageRowHint >= 0 && m_imageRowHint < count && matches(m_imageRowHint)) return m_imageRowHint;
+  for (int index = 0; index < count; ++index) {
+    if (!matches(index)) continue;
+    m_imageRowHint = index;
+    return index;
   }
+  return -1;
 }
 
 void CFilesListView::OpenFocusedRow() {

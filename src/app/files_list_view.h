@@ -26,6 +26,7 @@ class CFilesListView : public CCoolListView {
   // row for `addedChild` (a new subfolder item), or for the folder's newest
   // file when `addedChild` is null.
   void ShowFolder(HTREEITEM item, HTREEITEM addedChild);
+  // Shows the tree's image for `child` on its row, when `item` is shown.
   void UpdateChildImage(HTREEITEM item, HTREEITEM child);
   void Clear();
 
@@ -40,6 +41,7 @@ class CFilesListView : public CCoolListView {
   // A folder row for a tree item; null when the item cannot be read.
   CFileListItem* MakeFolderRow(HTREEITEM child);
   void AddFileRows(uint32_t folderId, bool onlyLast);
+  int FindFolderRow(HTREEITEM child);
   void SaveColumnLayout();
   void OpenFocusedRow();
 
@@ -53,6 +55,9 @@ class CFilesListView : public CCoolListView {
   HIMAGELIST m_imageList = nullptr;
   CMainFrame* m_pFrame = nullptr;
   HTREEITEM m_shownItem = nullptr;
+  // Where UpdateChildImage last found its row: a scan reports the same
+  // subfolder many times in a row, once for every deleted file below it.
+  int m_imageRowHint = -1;
   CFilesTreeView* m_pTreeView = nullptr;
   CFolderMap* m_pFolderMap = nullptr;
 };

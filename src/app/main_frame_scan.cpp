@@ -7,6 +7,7 @@
 #include "app/left_frame.h"
 #include "app/main_frame.h"
 #include "operations/scan_run.h"
+#include "platform/mirrored_tree_control.h"
 #include "platform/resource_strings.h"
 #include "winlib/win_app.h"
 
@@ -87,7 +88,10 @@ uint32_t CMainFrame::RunScan() {
   // thread serves.
   SetDeletedOnlyState(false);
   m_pDriveCombo->EnableWindow(false);
-  ScanTargets targets = {&m_scanStop, &m_frameTarget, &m_folderMap, &m_treeControl,
+  // The user-interface thread leaves the tree alone while a scan runs, so the
+  // worker can keep its own record of parents and images instead of asking.
+  CMirroredTreeControl tree(&m_treeControl);
+  ScanTargets targets = {&m_scanStop, &m_frameTarget, &m_folderMap, &tree,
                          &m_currentItem, &m_catalogueLock, &m_scanProgressTarget};
   uint32_t result = RunEngineScan(*m_pVolume, targets);
   ::InvalidateRect(m_pTreeView->m_hWnd, nullptr, TRUE);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "winlib/frame_wnd.h"
+#include "winlib/handle_map.h"
 #include "winlib/menu.h"
 
 namespace restavo {
@@ -13,7 +14,6 @@ thread_local const MSG* CWnd::t_currentMessage = nullptr;
 
 namespace {
 
-const char kObjectProperty[] = "Restavo.CWnd";
 // The procedure an object-less window passes its messages to, left behind
 // when the object let go of a window that somebody had subclassed over it.
 const char kSuperProperty[] = "Restavo.CWnd.Super";
@@ -53,7 +53,7 @@ CWnd::~CWnd() {
 }
 
 CWnd* CWnd::FromHandlePermanent(HWND window) {
-  return window != nullptr ? static_cast<CWnd*>(::GetPropA(window, kObjectProperty)) : nullptr;
+  return window != nullptr ? CHandleMap::Find(window) : nullptr;
 }
 
 const char* CWnd::PlainWindowClass() {
@@ -73,7 +73,7 @@ const char* CWnd::PlainWindowClass() {
 
 bool CWnd::AttachObject(HWND window, WNDPROC previous) {
   m_hWnd = window;
-  if (!::SetPropA(window, kObjectProperty, this)) return false;
+  CHandleMap::Set(window, this);
   if (auto super = reinterpret_cast<WNDPROC>(::RemovePropA(window, kSuperProperty))) {
     // The standard procedure is still in the window's chain, below a hook.
     m_pfnSuper = super;
@@ -137,7 +137,7 @@ HWND CWnd::UnsubclassWindow() {
     // it must go on to the procedure this object replaced.
     ::SetPropA(window, kSuperProperty, reinterpret_cast<HANDLE>(super));
   }
-  ::RemovePropA(window, kObjectProperty);
+  CHandleMap::Remove(window);
   m_pfnSuper = nullptr;
   m_hWnd = nullptr;
   return window;
@@ -174,7 +174,7 @@ LRESULT CALLBACK CWnd::StandardWindowProc(HWND window, UINT message, WPARAM wPar
   if (message == WM_NCDESTROY) {
     // The window is gone: give it back its procedure and let the object go.
     WNDPROC super = object->m_pfnSuper;
-    ::RemovePropA(window, kObjectProperty);
+    CHandleMap::Remove(window);
     if (super != nullptr) ::SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(super));
     object->m_hWnd = nullptr;
     object->m_pfnSuper = nullptr;

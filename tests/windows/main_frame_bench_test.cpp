@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -66,7 +67,12 @@ class ResponsivenessProbe {
   void Stop() {
     if (m_thread == nullptr) return;
     ::SetEvent(m_stop);
-    ::WaitForSingleObject(m_thread, INFINITE);
+    // A probe may be on its way to the frame, which this thread owns: keep
+    // answering sent messages until the probe's thread has ended.
+    while (::MsgWaitForMultipleObjects(1, &m_thread, FALSE, INFINITE, QS_SENDMESSAGE) != WAIT_OBJECT_0) {
+      MSG none;
+      ::PeekMessageA(&none, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
     ::CloseHandle(m_thread);
     ::CloseHandle(m_stop);
     m_thread = nullptr;
@@ -108,35 +114,73 @@ class ResponsivenessProbe {
 class SentMessageCounter {
  public:
   explicit SentMessageCounter(HWND window) : m_window(window) {
-    ::SetPropA(window, kProp, this);
+    Counters().emplace_back(window, this);
     m_proc = reinterpret_cast<WNDPROC>(
         ::SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SentMessageCounter::Count)));
   }
   ~SentMessageCounter() {
     if (!::IsWindow(m_window)) return;
     ::SetWindowLongPtrA(m_window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_proc));
-    ::RemovePropA(m_window, kProp);
+    auto& counters = Counters();
+    counters.erase(std::remove(counters.begin(), counters.end(), std::make_pair(m_window, this)), counters.end());
   }
   long Sent() const { return m_sent; }
   double SentSeconds() const { return m_clock.Seconds(0, m_sentTicks); }
   double OtherSeconds() const { return m_clock.Seconds(0, m_otherTicks); }
+  // "message:count:seconds" for every kind of sent message, most frequent first.
+  std::string Breakdown() const {
+    std::vector<std::pair<UINT, Share>> shares(m_byMessage.begin(), m_byMessage.end());
+    std::sort(shares.begin(), shares.end(), [](const auto& a, const auto& b) { return a.second.count > b.second.count; });
+    std::string out;
+    char piece[64];
+    for (const auto& share : shares) {
+      std::snprintf(piece, sizeof piece, " %#x:%ld:%.2fs", share.first, share.second.count,
+                    m_clock.Seconds(0, share.second.ticks));
+      out += piece;
+    }
+    return out;
+  }
 
  private:
-  static constexpr const char* kProp = "RestavoBenchCounter";
+  // The counters in place, found without asking the system (a window property
+  // would cost a server call per message under Wine and blur the figures).
+  static std::vector<std::pair<HWND, SentMessageCounter*>>& Counters() {
+    static std::vector<std::pair<HWND, SentMessageCounter*>> counters;
+    return counters;
+  }
   static LRESULT CALLBACK Count(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* counter = static_cast<SentMessageCounter*>(::GetPropA(window, kProp));
-    const bool sent = (::InSendMessageEx(nullptr) & (ISMEX_SEND | ISMEX_REPLIED)) == ISMEX_SEND;
+    SentMessageCounter* counter = nullptr;
+    for (const auto& entry : Counters())
+      if (entry.first == window) counter = entry.second;
+    // A message sent while another is being handled comes from the handler,
+    // on this thread, even though the system still reports the outer send.
+    static int depth = 0;
+    const bool sent = depth == 0 && (::InSendMessageEx(nullptr) & (ISMEX_SEND | ISMEX_REPLIED)) == ISMEX_SEND;
     const LONGLONG start = Stopwatch::Now();
+    ++depth;
     const LRESULT result = ::CallWindowProcA(counter->m_proc, window, message, wParam, lParam);
+    --depth;
     // A nested message's time is also its caller's; the figures are rough shares.
-    (sent ? counter->m_sentTicks : counter->m_otherTicks) += Stopwatch::Now() - start;
-    if (sent) ++counter->m_sent;
+    const LONGLONG spent = Stopwatch::Now() - start;
+    (sent ? counter->m_sentTicks : counter->m_otherTicks) += spent;
+    if (sent) {
+      ++counter->m_sent;
+      Share& share = counter->m_byMessage[message];
+      ++share.count;
+      share.ticks += spent;
+    }
     return result;
   }
+
+  struct Share {
+    long count = 0;
+    LONGLONG ticks = 0;
+  };
 
   HWND m_window;
   WNDPROC m_proc = nullptr;
   Stopwatch m_clock;
+  std::map<UINT, Share> m_byMessage;
   long m_sent = 0;
   LONGLONG m_sentTicks = 0;
   LONGLONG m_otherTicks = 0;
@@ -168,6 +212,7 @@ class MainFrameBench : public ::testing::Test {
       ASSERT_TRUE(session.SelectDrive(letter));
       SentMessageCounter treeSends(session.TreeHandle());
       SentMessageCounter frameSends(session.Handle());
+      SentMessageCounter progressSends(session.Frame()->ScanProgress());
       ResponsivenessProbe probe(session.Handle());
       const LONGLONG start = Stopwatch::Now();
       session.Command(ID_OPEN_PARTITION);
@@ -177,7 +222,7 @@ class MainFrameBench : public ::testing::Test {
       probe.Stop();
       ASSERT_TRUE(session.Alive());
       // The probe's own WM_NULLs are not the scan's traffic.
-      sends = treeSends.Sent() + frameSends.Sent() - probe.Probes();
+      sends = treeSends.Sent() + frameSends.Sent() + progressSends.Sent() - probe.Probes();
       items = ReadTree(session.TreeHandle()).size();
       std::printf("  %s run %d: %.2f s, %zu tree items, %ld messages sent by the worker (%.0f us each),"
                   " worst probe answer %.1f ms of %d probes\n",
@@ -187,6 +232,9 @@ class MainFrameBench : public ::testing::Test {
                   " (tree %.2f s, frame %.2f s) and %.2f s on the tree's other messages (painting)\n",
                   sample.c_str(), run, treeSends.SentSeconds() + frameSends.SentSeconds(),
                   treeSends.SentSeconds(), frameSends.SentSeconds(), treeSends.OtherSeconds());
+      std::printf("  %s run %d: sent to the tree (message:count:time)%s; to the frame%s; to the progress bar%s\n",
+                  sample.c_str(), run, treeSends.Breakdown().c_str(), frameSends.Breakdown().c_str(),
+                  progressSends.Breakdown().c_str());
       if (best == 0 || seconds < best) best = seconds;
       worstProbeMs = std::max(worstProbeMs, probe.WorstMs());
       probes += probe.Probes();
@@ -202,6 +250,41 @@ class MainFrameBench : public ::testing::Test {
 };
 
 TEST_F(MainFrameBench, DISABLED_ScanNtfs) { TimeScans("BENCH-NTFS"); }
+
+// What one blocking send from another thread costs by itself here: a worker
+// sends to a window that does nothing with the message, while this thread
+// pumps. The scans' and the recovery's messages cannot cost less than this.
+struct FloorRun {
+  static constexpr int kSends = 5000;
+  HWND window = nullptr;
+  std::atomic<bool> done{false};
+  double seconds = 0;
+
+  static DWORD WINAPI Send(void* parameter) {
+    auto* run = static_cast<FloorRun*>(parameter);
+    Stopwatch clock;
+    const LONGLONG start = Stopwatch::Now();
+    for (int i = 0; i < kSends; ++i) ::SendMessageA(run->window, WM_NULL, 0, 0);
+    run->seconds = clock.Seconds(start, Stopwatch::Now());
+    run->done = true;
+    ::PostMessageA(run->window, WM_NULL, 0, 0);
+    return 0;
+  }
+};
+
+TEST_F(MainFrameBench, DISABLED_SendFloor) {
+  FloorRun run;
+  run.window = ::CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+  ASSERT_NE(run.window, nullptr);
+  HANDLE thread = ::CreateThread(nullptr, 0, &FloorRun::Send, &run, 0, nullptr);
+  ASSERT_NE(thread, nullptr);
+  EXPECT_TRUE(PumpUntil([&] { return run.done.load(); }, kRunLimitMs));
+  ::WaitForSingleObject(thread, INFINITE);
+  ::CloseHandle(thread);
+  ::DestroyWindow(run.window);
+  std::printf("GUIBENCH floor us_per_send=%.1f\n", run.seconds * 1e6 / FloorRun::kSends);
+  std::fflush(stdout);
+}
 
 TEST_F(MainFrameBench, DISABLED_ScanFat32) { TimeScans("BENCH-FAT32"); }
 
@@ -251,6 +334,7 @@ TEST_F(MainFrameBench, DISABLED_RecoverBigFile) {
   Stopwatch clock;
   const std::string done = LoadResString(IDS_RUN_DONE);
   double best = 0, worstProbeMs = 0;
+  long sends = 0;
   const int runs = MeasuredRuns();
   for (int run = 0; run <= runs; ++run) {
     // An earlier run's file goes first, outside the timing.
@@ -306,8 +390,10 @@ TEST_F(MainFrameBench, DISABLED_RecoverBigFile) {
     if (run == 0) continue;
     if (best == 0 || seconds < best) best = seconds;
     worstProbeMs = std::max(worstProbeMs, probe.WorstMs());
+    sends = progressSends.Sent() + frameSends.Sent() - probe.Probes();
   }
-  std::printf("GUIBENCH recover %s seconds=%.3f worst_probe_ms=%.1f\n", path.c_str(), best, worstProbeMs);
+  std::printf("GUIBENCH recover %s seconds=%.3f worst_probe_ms=%.1f worker_sends=%ld\n", path.c_str(), best,
+              worstProbeMs, sends);
   std::fflush(stdout);
 }
 
