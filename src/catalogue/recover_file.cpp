@@ -121,7 +121,9 @@ bool CFileEntry::RecoverFile(const char* folderPath, CDiskVolume* volume, bool r
   engineJob->m_pOutputModification = &m_modificationTime;
   engineJob->m_outputTimesSet = false;
   engineJob->m_outputStreams.clear();
-  CStagedOutput staged(finalPath);
+  // Only a file that replaces another goes through a temporary name.
+  CStagedOutput staged(finalPath, existed && finalPath == outputPath ? CStagedOutput::Mode::kStaged
+                                                                     : CStagedOutput::Mode::kInPlace);
   prompt.FileStarting(finalPath.c_str(), m_size);
   platform::ResetOutputError();
   const bool result = volume->Recover(static_cast<uint32_t>(m_reference), static_cast<uint32_t>(m_reference >> 32),

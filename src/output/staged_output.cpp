@@ -34,13 +34,18 @@ std::atomic<unsigned> g_staged{0};
 
 }  // namespace
 
-CStagedOutput::CStagedOutput(const std::string& finalPath) {
+CStagedOutput::CStagedOutput(const std::string& finalPath, Mode mode) : m_inPlace(mode == Mode::kInPlace) {
+  if (m_inPlace) {
+    m_path = finalPath;
+    return;
+  }
   char name[48];
   std::snprintf(name, sizeof(name), ".restavo-%s-%u.part", ProcessTag().c_str(), ++g_staged);
   m_path = finalPath.substr(0, NameStart(finalPath)) + name;
 }
 
 bool CStagedOutput::Commit(const std::string& finalPath, const std::vector<std::string>& streams) {
+  if (m_inPlace && finalPath == m_path) return true;
   if (!platform::RenameOutputFile(m_path.c_str(), finalPath.c_str())) return false;
   if (!platform::kStreamsAreSeparateFiles) return true;
   for (const std::string& stream : streams) {

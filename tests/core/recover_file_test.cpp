@@ -110,12 +110,8 @@ TEST_F(RecoverFileTest, WritesThroughTheEngineAndSetsTheCataloguedTimes) {
   ASSERT_EQ(m_volume.m_calls.size(), 1u);
   EXPECT_EQ(m_volume.m_calls[0].reference, 0x123456789ull);
   EXPECT_EQ(m_volume.m_calls[0].size, 5u);
-  // Written under a temporary name in the folder, which then takes the final name.
-  const std::string written = m_volume.m_calls[0].path;
-  EXPECT_EQ(written.substr(0, m_folderPath.size()), m_folderPath);
-  EXPECT_EQ(written.find('\\', m_folderPath.size()), std::string::npos);
-  EXPECT_NE(written, m_folderPath + "data.bin");
-  EXPECT_FALSE(Exists(written));
+  // A new file is written under its final name.
+  EXPECT_EQ(m_volume.m_calls[0].path, m_folderPath + "data.bin");
   EXPECT_TRUE(m_volume.m_calls[0].streams);
   EXPECT_EQ(ReadText(Child(m_dir, "data.bin")), "4886718345:xxxxx");
   EXPECT_EQ(test::ModificationSeconds(Child(m_dir, "data.bin")), kModified);
@@ -181,6 +177,13 @@ TEST_F(RecoverFileTest, ExistingOutputIsOverwrittenOnlyAfterYes) {
   EXPECT_TRUE(file.RecoverFile(m_folderPath.c_str(), &m_volume, false, &m_cancel, &m_job));
   EXPECT_EQ(ReadText(target), "5:xxx");
   EXPECT_FALSE(m_cancel);
+  // The replacement was written under a temporary name in the folder, which
+  // then took the final name.
+  const std::string written = m_volume.m_calls.back().path;
+  EXPECT_EQ(written.substr(0, m_folderPath.size()), m_folderPath);
+  EXPECT_EQ(written.find('\\', m_folderPath.size()), std::string::npos);
+  EXPECT_NE(written, m_folderPath + "a.txt");
+  EXPECT_FALSE(Exists(written));
 }
 
 TEST_F(RecoverFileTest, StopFlagEndsBeforeTheEngineRuns) {
