@@ -39,6 +39,20 @@ if [ -n "$EXE" ]; then
 fi
 winpath() { printf 'Z:%s' "$(readlink -m "$1" | tr '/' '\\')"; }
 
+# Under Wine every create and close is a round trip to the server, whose cost
+# depends on the machine far more than on us: the bare calls a recovered file
+# needs (probe, create, write, times, close) are timed alone, as the floor.
+floor_us=""
+tests_exe="$(dirname "$(dirname "${EXE:-/nonexistent/x/y}")")/tests/restavo_wintests.exe"
+if [ -n "$EXE" ] && [ -f "$tests_exe" ]; then
+  mkdir -p "$scratch/floor"
+  floor_us=$(RESTAVO_BENCH_OUT=$(winpath "$scratch/floor") "$WINE64" "$tests_exe" --gtest_also_run_disabled_tests \
+    --gtest_filter=OutputFloorBench.DISABLED_ProbeCreateWriteClose 2>/dev/null | tr -d '\r' |
+    sed -n 's/^OUTPUTBENCH floor us_per_file=//p')
+  rm -rf "$scratch/floor"
+  echo "Wine's floor per written file (probe, create, write, times, close): ${floor_us:-n/a} us"
+fi
+
 # median wall seconds of RUNS runs of "$@" into a fresh $scratch/out
 median() {
   local times=()
@@ -95,5 +109,10 @@ for name in fat32-big.img ntfs-big.img; do
   fi
   if [ -n "$EXE" ]; then
     echo "wine64 / native:                 $(ratio "$t_wine" "$t_restavo")x (goal <= 3)"
+    if [ -n "$floor_us" ]; then
+      floor_s=$(awk -v f="$floor_us" -v n="$n_restavo" 'BEGIN{printf "%.2f", f * n / 1e6}')
+      echo "  of which the bare calls per file (floor ${floor_us} us x $n_restavo files): ${floor_s}s;" \
+        "wine64 beyond the floor / native: $(ratio "$(awk -v a="$t_wine" -v b="$floor_s" 'BEGIN{print a - b}')" "$t_restavo")x"
+    fi
   fi
 done
