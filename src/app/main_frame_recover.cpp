@@ -14,6 +14,7 @@
 #include "operations/recover_job.h"
 #include "operations/scan_run.h"
 #include "output/output_path.h"
+#include "output/output_record.h"
 #include "resource.h"
 #include "settings/application_settings.h"
 
@@ -78,6 +79,9 @@ UINT RecoverRunProc(void* parameter) {
     const OpenVolumeResult result = MakeAndOpenVolume(job.m_sourceFsType, job.m_sourceDrive, &opened);
     std::unique_ptr<CDiskVolume> volume(opened);
     bool cancel = false;
+    // What the run creates in the output answers the existence questions there.
+    COutputRecord outputRecord;
+    COutputRecordScope recordScope(&outputRecord);
     if (result == OpenVolumeResult::opened) run->recover(*run, volume.get(), &cancel);
   }  // the volume is closed before the run is reported over
   FinishRun(*run);

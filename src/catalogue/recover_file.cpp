@@ -20,6 +20,7 @@
 #include "operations/recover_job.h"
 #include "output/damaged_name.h"
 #include "output/output_path.h"
+#include "output/output_record.h"
 #include "output/staged_output.h"
 #include "platform/critical_section.h"
 #include "platform/message_target.h"
@@ -68,6 +69,18 @@ bool ReadFileAt(const CFolderEntry& folder, size_t index, CCriticalSection* lock
   return inRange;
 }
 
+// Tells the run's record (if any) what now stands in the output: the file
+// and, natively, the files of its streams under their final names.
+void NoteWritten(COutputRecord* record, const CStagedOutput& staged, const std::string& finalPath,
+                 const std::vector<std::string>& streams) {
+  if (record == nullptr) return;
+  record->Written(finalPath);
+  if (!platform::kStreamsAreSeparateFiles) return;
+  const std::string& written = staged.Path();
+  for (const std::string& stream : streams)
+    if (stream.compare(0, written.size(), written) == 0) record->Written(finalPath + stream.substr(written.size()));
+}
+
 }  // namespace
 
 bool CFileEntry::RecoverFile(const char* folderPath, CDiskVolume* volume, bool recoverStreams, bool* cancel,
@@ -94,7 +107,9 @@ bool CFileEntry::RecoverFile(const char* folderPath, CDiskVolume* volume, bool r
   const std::string outputPath = std::string(folderPath) + outputName;
   CUserPrompt& prompt = UserPrompt();
   std::string finalPath = outputPath;
-  const bool existed = platform::GetAttributes(outputPath.c_str()) != platform::kInvalidFileAttributes;
+  COutputRecord* const record = COutputRecord::Current();
+  const bool existed = !(record != nullptr && record->KnownAbsent(outputPath)) &&
+                       platform::GetAttributes(outputPath.c_str()) != platform::kInvalidFileAttributes;
   if (existed) {
     const ExistingFileAnswer answer = prompt.AskExistingFile(outputPath.c_str());
     if (answer == ExistingFileAnswer::kSkip) {
@@ -155,6 +170,7 @@ bool CFileEntry::RecoverFile(const char* folderPath, CDiskVolume* volume, bool r
     // file's creation time (name tunnelling): the times are set once more.
     if (existed && finalPath == outputPath && platform::kNameTunnelling)
       SetTimesByPath(finalPath, {}, &m_creationTime, &m_modificationTime);
+    NoteWritten(record, staged, finalPath, streams);
     prompt.FileSettled(outputPath.c_str(), finalPath.c_str(), FileOutcome::kRecovered, 0);
     return true;
   }
@@ -163,6 +179,7 @@ bool CFileEntry::RecoverFile(const char* folderPath, CDiskVolume* volume, bool r
   // output (a full disk), or an engine that took its output back, keeps nothing.
   if (outputError == 0 && platform::GetAttributes(staged.Path().c_str()) != platform::kInvalidFileAttributes &&
       staged.Commit(finalPath, streams)) {
+    NoteWritten(record, staged, finalPath, streams);
     prompt.FileSettled(outputPath.c_str(), finalPath.c_str(), FileOutcome::kIncomplete, 0);
     return false;
   }

@@ -21,6 +21,7 @@
 #include "operations/recover_job.h"
 #include "output/file_system_helpers.h"
 #include "output/output_path.h"
+#include "output/output_record.h"
 #include "platform/text_codec.h"
 
 
@@ -324,6 +325,9 @@ int RunRecover(const Arguments& args) {
   InterruptFlag().store(false);
   std::atomic<bool> running(true);
 
+  // What the run creates in the output answers the existence questions there.
+  COutputRecord outputRecord;
+  COutputRecordScope recordScope(&outputRecord);
   CRecoverJob job;
   job.m_pStop = &InterruptFlag();
   job.m_pRunning = &running;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "output/file_system_helpers.h"
+#include "output/output_record.h"
 #include "platform/output_fs.h"
 #include "platform/shell_notify.h"
 #include "platform/text_codec.h"
@@ -90,7 +91,10 @@ bool PrepareOutputPath(char* path, size_t pathSize, bool showErrors, bool* skip,
   char topmostCreated[kMaxFolderPath + 1] = {};
   bool createdAny = false;
   if (!CreateFolderChain(repaired.c_str(), showErrors, topmostCreated, &createdAny)) {
-    if (topmostCreated[0] != '\0') RemoveFolderTree(topmostCreated);
+    if (topmostCreated[0] != '\0') {
+      RemoveFolderTree(topmostCreated);
+      if (COutputRecord* record = COutputRecord::Current()) record->Removed(topmostCreated);
+    }
     return false;
   }
   if (createdAny) platform::NotifyFolderCreated(repaired.c_str());
@@ -118,6 +122,7 @@ bool CreateFolderChain(const char* path, bool showErrors, char* topmostCreated, 
     if (showErrors) ShowSystemError(error);
     return false;
   }
+  if (COutputRecord* record = COutputRecord::Current()) record->FolderCreated(path);
   if (topmostCreated != nullptr && topmostCreated[0] == '\0') {
     std::memcpy(topmostCreated, path, length + 1);
   }

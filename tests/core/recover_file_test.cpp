@@ -12,6 +12,7 @@
 #include "core/output_test_volume.h"
 #include "operations/recover_job.h"
 #include "output/output_path.h"
+#include "output/output_record.h"
 #include "platform/critical_section.h"
 #include "platform/message_target.h"
 #include "platform/output_fs.h"
@@ -258,6 +259,24 @@ TEST_F(RecoverFileTest, ATakenNameGivesTheFirstFreeNumberedName) {
   ASSERT_TRUE(File(1, "README", 6, 3).RecoverFile(m_folderPath.c_str(), &m_volume, false, &m_cancel, &m_job));
   EXPECT_EQ(ReadText(Child(m_dir, "README")), "plain");
   EXPECT_EQ(prompt.m_settled.back().outcome, FileOutcome::kSkipped);
+}
+
+// Within a run that keeps a record, a folder the run made answers for what
+// the run wrote into it; a name written before is still asked about.
+TEST_F(RecoverFileTest, ARunsRecordStillAsksAboutWhatTheRunWrote) {
+  COutputRecord record;
+  COutputRecordScope scope(&record);
+  std::string made = m_folderPath + "made\\";
+  made.resize(kOutputPathSize, '\0');
+  ASSERT_TRUE(PrepareOutputPath(&made[0], made.size(), false, nullptr, nullptr));
+  EXPECT_TRUE(record.KnownAbsent(made.c_str() + std::string("a.txt")));
+
+  ASSERT_TRUE(File(1, "a.txt", 5, 3).RecoverFile(made.c_str(), &m_volume, false, &m_cancel, &m_job));
+  EXPECT_TRUE(m_prompt.m_messages.empty());
+  m_prompt.m_yesNoAnswer = IDNO;
+  ASSERT_TRUE(File(2, "a.txt", 6, 3).RecoverFile(made.c_str(), &m_volume, false, &m_cancel, &m_job));
+  EXPECT_EQ(m_prompt.m_messages.size(), 1u);  // the overwrite question
+  EXPECT_EQ(ReadText(Child(Child(m_dir, "made"), "a.txt")), "5:xxx");
 }
 
 // A stopped copy leaves nothing, neither under the final name nor under the
