@@ -2,8 +2,8 @@
 # Starts restavo.exe under Wine with the bundled samples as drives: S: the FAT
 # sample, T: the NTFS sample (Chinese names, a deleted folder tree). On the
 # user's display when DISPLAY is set (the program runs until its window is
-# closed); otherwise on a private Xvfb, where it is shown for a moment and a
-# screenshot's path is printed.
+# closed); otherwise on a private Xvfb, where T: is chosen in the drive list
+# and scanned (F5) as a user would, and a screenshot's path is printed.
 # Usage: run-gui.sh WIN64_BUILD_DIR
 set -euo pipefail
 build_dir=$(cd "${1:?usage: run-gui.sh WIN64_BUILD_DIR}" && pwd)
@@ -15,6 +15,11 @@ bash "$root/tools/make-gui-samples.sh" "$samples" --no-large >/dev/null
 # shellcheck source=wine-env.sh
 . "$root/tools/wine-env.sh"
 restavo_wine_setup "$build_dir"
+# The build's prefix is shared with the tests and benchmarks, which map
+# drives of their own: only the samples are offered here.
+for link in "$WINEPREFIX"/dosdevices/?: "$WINEPREFIX"/dosdevices/?::; do
+  case "$(basename "$link")" in c:|z:|c::|z::) ;; *) rm -f "$link" ;; esac
+done
 restavo_wine_map_drive S "$samples/sample-fat16.img"
 restavo_wine_map_drive T "$samples/sample-ntfs.img"
 echo "run-gui: S: is $samples/sample-fat16.img, T: is $samples/sample-ntfs.img;" \
@@ -43,13 +48,26 @@ restavo_xvfb_start "$out" 1024x768x24
 wine_pid=$!
 window=""
 for _ in $(seq 1 120); do
-  window=$(xdotool search --name "^Restavo" 2>/dev/null | head -n1 || true)
+  window=$(xdotool search --name "^Restavo [0-9.]+$" 2>/dev/null | head -n1 || true)
   [ -n "$window" ] && break
   kill -0 "$wine_pid" 2>/dev/null || break
   sleep 0.5
 done
 [ -n "$window" ] || { echo "run-gui: the window did not appear (see $out/wine.log)" >&2; exit 1; }
 sleep 2  # let it paint
+# The drive list lies below the toolbar at the frame's left edge: open it,
+# close it again to give it the focus, take the letter before the last (Z:,
+# the Unix root), which is T:, and press F5.
+xdotool mousemove --window "$window" 118 106 click 1
+sleep 0.7
+xdotool key --window "$window" Escape
+sleep 0.3
+xdotool key --window "$window" End
+sleep 0.3
+xdotool key --window "$window" Up
+sleep 0.5
+xdotool key --window "$window" F5
+sleep 3  # the sample's scan takes a moment under Wine; then it paints
 import -window root "$out/restavo.png"
 xdotool key --window "$window" ctrl+x 2>/dev/null || true
-echo "run-gui: no DISPLAY, so the window ran headless; screenshot: $out/restavo.png"
+echo "run-gui: no DISPLAY, so the window ran headless with T: scanned; screenshot: $out/restavo.png"
