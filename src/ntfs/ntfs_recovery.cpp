@@ -41,6 +41,19 @@ void SendProgress(CRecoverJob* job, UINT message, WPARAM wParam, LPARAM lParam) 
   if (job != nullptr && job->m_pProgress != nullptr) job->m_pProgress->Send(message, wParam, lParam);
 }
 
+// Closes the file's own handle when its unnamed data did not come through it
+// (a record with named streams only, or none): the file still takes the
+// catalogued times, which a stream's copy gives only to the stream where
+// streams are files of their own.
+void CloseMainFile(platform::OutputFile* mainFile, CRecoverJob* job) {
+  if (*mainFile == platform::kNoFile) return;
+  if (!StopRequested(job) && job != nullptr && job->m_pOutputModification != nullptr)
+    job->m_outputTimesSet =
+        platform::SetOutputFileTimes(*mainFile, job->m_pOutputCreation, job->m_pOutputModification);
+  platform::CloseOutput(*mainFile);
+  *mainFile = platform::kNoFile;
+}
+
 // Where one $DATA attribute goes: the file's own handle `*mainFile` the
 // first time its unnamed data comes (taken over by the copy); any other
 // attribute closes that handle, so that one output is open at a time, and
@@ -52,10 +65,7 @@ platform::OutputFile StreamOutput(const std::string& target, bool named, platfor
     *mainFile = platform::kNoFile;
     return file;
   }
-  if (*mainFile != platform::kNoFile) {
-    platform::CloseOutput(*mainFile);
-    *mainFile = platform::kNoFile;
-  }
+  CloseMainFile(mainFile, job);
   const platform::OutputFile file = platform::CreateOutputFile(target.c_str());
   if (named && file != platform::kNoFile && job != nullptr) job->m_outputStreams.push_back(target);
   return file;
@@ -147,11 +157,12 @@ bool CFileRecord::RecoverStreams(const char* path, bool recoverStreams, CRecover
       copy(size, nullptr, name, entry.nameLength);
     }
   }
-  if (mainFile != platform::kNoFile) platform::CloseOutput(mainFile);
   if (failed) {
+    if (mainFile != platform::kNoFile) platform::CloseOutput(mainFile);
     platform::DeleteOutputFile(path);
     return false;
   }
+  CloseMainFile(&mainFile, job);
   return true;
 }
 

@@ -9,6 +9,8 @@
 #include "ntfs/ntfs_volume.h"
 #include "ntfs_test_support.h"
 #include "operations/recover_job.h"
+#include "core/output_test_files.h"
+#include "platform/output_fs.h"
 #include "platform/raw_device.h"
 #include "platform/text_codec.h"
 
@@ -85,6 +87,25 @@ TEST_F(NtfsRecoverTest, StreamsAreWrittenOnlyWhenAsked) {
   EXPECT_EQ(ReadBytes(out).size(), 500u);
   for (int i = 1; i <= 60; ++i) EXPECT_EQ(ReadBytes(out + ":s" + std::to_string(i)).size(), 40u) << i;
   EXPECT_EQ(ReadBytes(out + ":big").size(), 9000u);
+}
+
+// $Secure has named streams and no unnamed data: the file itself still takes
+// the catalogued times, not only its streams (separate files natively and
+// under Wine, where a stream's times are not the file's).
+TEST_F(NtfsRecoverTest, AFileWithNamedStreamsOnlyTakesItsTimes) {
+  ASSERT_TRUE(OpenFixture("ntfs-small"));
+  const int64_t modified = 1577934245;  // 2020-01-02 03:04:05 UTC
+  const FILETIME time = test::FileTimeFromUnix(modified);
+  CRecoverJob job;
+  job.m_pOutputCreation = &time;
+  job.m_pOutputModification = &time;
+  std::string out;
+  ASSERT_TRUE(RecoverNamed("$Secure", true, &out, &job, "secure-times.bin"));
+  EXPECT_TRUE(job.m_outputTimesSet);
+  EXPECT_EQ(test::ModificationSeconds(out), modified);
+  if (platform::kStreamsAreSeparateFiles) {
+    EXPECT_EQ(test::ModificationSeconds(out + ":$SDS"), modified);
+  }
 }
 
 // $Boot's data starts at cluster 0: its run carries an offset field of 0,

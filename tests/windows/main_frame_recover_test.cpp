@@ -149,12 +149,13 @@ class MainFrameRecover : public ::testing::Test {
 
   // restavo-cli recover of `paths` into `folder`: its exit code.
   int CliRecover(char letter, const std::vector<std::string>& paths, const std::string& folder, bool structure,
-                 const std::string& damaged = "rename") {
+                 const std::string& damaged = "rename", bool streams = false) {
     // No backslash before the closing quote: it would escape the quote.
     std::string out = folder;
     while (!out.empty() && out.back() == '\\') out.pop_back();
     std::string arguments = "recover --out \"" + out + "\" --damaged " + damaged;
     if (structure) arguments += " --structure";
+    if (streams) arguments += " --streams";
     arguments += std::string(" ") + letter + ":";
     for (const std::string& path : paths) arguments += " \"" + path + "\"";
     return RunBuiltProgram("src/restavo-cli.exe", arguments);
@@ -220,6 +221,40 @@ TEST_F(MainFrameRecover, TreeFolderComesOutAsRestavoCliRecoversIt) {
   ASSERT_GE(CliRecover(m_letter, {ItemPath(treeHandle, tree.front().item)}, cli, true), 0);
   ExpectSameOutput(window, cli);
   EXPECT_FALSE(OutputOf(window).empty());
+}
+
+// Every row of the NTFS sample's root with the streams box ticked: files
+// (live ones too), their named streams and times, and the folders' deleted
+// entries, as restavo-cli recover --streams writes them.
+TEST_F(MainFrameRecover, NtfsRowsWithStreamsComeOutAsRestavoCliRecoversThem) {
+  const char letter = SampleDrive("NTFS");
+  if (letter == 0) GTEST_SKIP() << "no NTFS sample mapped (tools/run-windows-tests.sh maps it)";
+  CFrameSession session(&m_prompt);
+  ASSERT_TRUE(session.Created());
+  ASSERT_TRUE(session.Scan(letter));
+  HWND treeHandle = session.TreeHandle();
+  const std::vector<TreeRow> tree = ReadTree(treeHandle);
+  ASSERT_FALSE(tree.empty());
+  ASSERT_TRUE(session.ShowFolder(tree.front().item));
+  HWND list = session.ListHandle();
+  const std::vector<ListRow> rows = ReadList(list);
+  std::vector<std::string> paths;
+  const std::string folderPath = ItemPath(treeHandle, tree.front().item);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    ListView_SetItemState(list, static_cast<int>(i), LVIS_SELECTED, LVIS_SELECTED);
+    paths.push_back(folderPath + "/" + rows[i].columns[0]);
+  }
+  const std::string window = FreshDir("gui-recover-ntfs-streams");
+  const std::string cli = FreshDir("cli-recover-ntfs-streams");
+  g_answer.streams = true;
+  ASSERT_TRUE(Recover(session, list, window, false));
+  EXPECT_EQ(g_answer.shown, 1);
+  ASSERT_GE(CliRecover(letter, paths, cli, false, "rename", true), 0);
+  ExpectSameOutput(window, cli);
+  // The sample's streamed file came out with its stream.
+  bool stream = false;
+  for (const auto& entry : OutputOf(window)) stream = stream || entry.first.rfind("streamed.txt:", 0) == 0;
+  EXPECT_TRUE(stream);
 }
 
 // A FAT deleted entry without a long name has lost its first character: the
