@@ -112,6 +112,18 @@ std::string ItemPath(HWND tree, HTREEITEM item) {
   return path;
 }
 
+// Selects every row of the list, which shows the folder at `folderPath`;
+// the rows' paths as restavo-cli takes them.
+std::vector<std::string> SelectEveryRow(HWND list, const std::string& folderPath) {
+  const std::vector<ListRow> rows = ReadList(list);
+  std::vector<std::string> paths;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    ListView_SetItemState(list, static_cast<int>(i), LVIS_SELECTED, LVIS_SELECTED);
+    paths.push_back(folderPath + "/" + rows[i].columns[0]);
+  }
+  return paths;
+}
+
 // The worker clears the running flag before it reports its end on the status
 // bar: a run is over once the bar says "已完成" (or nothing ran).
 bool WaitForRunEnd(CFrameSession& session) {
@@ -187,13 +199,7 @@ TEST_F(MainFrameRecover, SelectedRowsComeOutAsRestavoCliRecoversThem) {
     ASSERT_NE(chosen, nullptr);
     ASSERT_TRUE(session.ShowFolder(chosen->item));
     HWND list = session.ListHandle();
-    const std::vector<ListRow> rows = ReadList(list);
-    std::vector<std::string> paths;
-    const std::string folderPath = ItemPath(treeHandle, chosen->item);
-    for (size_t i = 0; i < rows.size(); ++i) {
-      ListView_SetItemState(list, static_cast<int>(i), LVIS_SELECTED, LVIS_SELECTED);
-      paths.push_back(folderPath + "/" + rows[i].columns[0]);
-    }
+    const std::vector<std::string> paths = SelectEveryRow(list, ItemPath(treeHandle, chosen->item));
     const std::string window = FreshDir(structure ? "gui-recover-rows-s" : "gui-recover-rows");
     const std::string cli = FreshDir(structure ? "cli-recover-rows-s" : "cli-recover-rows");
     ASSERT_TRUE(Recover(session, list, window, structure));
@@ -237,13 +243,7 @@ TEST_F(MainFrameRecover, NtfsRowsWithStreamsComeOutAsRestavoCliRecoversThem) {
   ASSERT_FALSE(tree.empty());
   ASSERT_TRUE(session.ShowFolder(tree.front().item));
   HWND list = session.ListHandle();
-  const std::vector<ListRow> rows = ReadList(list);
-  std::vector<std::string> paths;
-  const std::string folderPath = ItemPath(treeHandle, tree.front().item);
-  for (size_t i = 0; i < rows.size(); ++i) {
-    ListView_SetItemState(list, static_cast<int>(i), LVIS_SELECTED, LVIS_SELECTED);
-    paths.push_back(folderPath + "/" + rows[i].columns[0]);
-  }
+  const std::vector<std::string> paths = SelectEveryRow(list, ItemPath(treeHandle, tree.front().item));
   const std::string window = FreshDir("gui-recover-ntfs-streams");
   const std::string cli = FreshDir("cli-recover-ntfs-streams");
   g_answer.streams = true;
