@@ -36,23 +36,14 @@ for tool in xdotool import; do
 done
 wine_pid=""
 cleanup() {
-  if [ -n "$wine_pid" ] && kill -0 "$wine_pid" 2>/dev/null; then
-    kill "$wine_pid" 2>/dev/null || true
-    "$WINESERVER" -k 2>/dev/null || true
-  fi
+  restavo_wine_kill "$wine_pid"
   restavo_xvfb_stop
 }
 trap cleanup EXIT
 restavo_xvfb_start "$out" 1024x768x24
 "$WINE64" explorer /desktop=restavo,1024x768 "$exe" >"$out/wine.log" 2>&1 &
 wine_pid=$!
-window=""
-for _ in $(seq 1 120); do
-  window=$(xdotool search --name "^Restavo [0-9.]+$" 2>/dev/null | head -n1 || true)
-  [ -n "$window" ] && break
-  kill -0 "$wine_pid" 2>/dev/null || break
-  sleep 0.5
-done
+window=$(restavo_wait_window "^Restavo [0-9.]+$" 60 "$wine_pid")
 [ -n "$window" ] || { echo "run-gui: the window did not appear (see $out/wine.log)" >&2; exit 1; }
 sleep 2  # let it paint
 # The drive list lies below the toolbar at the frame's left edge: open it,

@@ -159,6 +159,31 @@ restavo_xvfb_start() {
   export DISPLAY=":$(head -n1 "$dir/display")"
 }
 
+# restavo_wait_window PATTERN SECONDS PID: prints the X window whose title
+# matches PATTERN (a regular expression) once it appears; prints nothing when
+# SECONDS pass, or process PID ends, first.
+restavo_wait_window() {
+  local pattern=$1 seconds=$2 pid=$3 window="" _
+  for _ in $(seq 1 "$((seconds * 2))"); do
+    window=$(xdotool search --name "$pattern" 2>/dev/null | head -n1 || true)
+    [ -n "$window" ] && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.5
+  done
+  printf '%s' "$window"
+}
+
+# restavo_wine_kill PID: ends a Wine program that is still running. Leftovers
+# (a hung window, the desktop) die with this prefix's server only; other
+# build trees have prefixes of their own.
+restavo_wine_kill() {
+  if [ -n "$1" ] && kill -0 "$1" 2>/dev/null; then
+    kill "$1" 2>/dev/null || true
+    "$WINESERVER" -k 2>/dev/null || true
+  fi
+  return 0
+}
+
 # Lets this prefix's Wine processes end (they hold the display), then stops Xvfb.
 restavo_xvfb_stop() {
   timeout 20 "$WINESERVER" -w 2>/dev/null || "$WINESERVER" -k 2>/dev/null

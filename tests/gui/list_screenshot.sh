@@ -27,10 +27,7 @@ restavo_wine_setup "$build_dir"
 
 wine_pid=""
 cleanup() {
-  if [ -n "$wine_pid" ] && kill -0 "$wine_pid" 2>/dev/null; then
-    kill "$wine_pid" 2>/dev/null
-    "$WINESERVER" -k 2>/dev/null
-  fi
+  restavo_wine_kill "$wine_pid"
   restavo_xvfb_stop
 }
 trap cleanup EXIT
@@ -39,13 +36,7 @@ restavo_xvfb_start "$out" 800x480x24 || fail "no X display"
 timeout -k 5 "$((wait_seconds + 90))" "$WINE64" "$tests" --gtest_also_run_disabled_tests --gtest_filter='CoolListScreenshot.*' >"$out/test.log" 2>&1 &
 wine_pid=$!
 
-window=""
-for _ in $(seq 1 "$((wait_seconds * 2))"); do
-  window=$(xdotool search --name "^${title}\$" 2>/dev/null | head -n1 || true)
-  [ -n "$window" ] && break
-  kill -0 "$wine_pid" 2>/dev/null || break
-  sleep 0.5
-done
+window=$(restavo_wait_window "^${title}\$" "$wait_seconds" "$wine_pid")
 if [ -z "$window" ]; then
   import -window root "$out/no-window.png" 2>/dev/null || true
   fail "no window titled \"$title\" within ${wait_seconds}s (see $out/test.log)"

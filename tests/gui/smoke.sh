@@ -28,12 +28,7 @@ restavo_wine_setup "$build_dir"
 
 wine_pid=""
 cleanup() {
-  # Leftovers (a hung frame, the desktop) die with this prefix's server only;
-  # other build trees have prefixes of their own.
-  if [ -n "$wine_pid" ] && kill -0 "$wine_pid" 2>/dev/null; then
-    kill "$wine_pid" 2>/dev/null
-    "$WINESERVER" -k 2>/dev/null
-  fi
+  restavo_wine_kill "$wine_pid"
   restavo_xvfb_stop
 }
 trap cleanup EXIT
@@ -43,13 +38,7 @@ timeout -k 5 "$((wait_seconds + 30))" "$WINE64" explorer /desktop=restavo,1024x7
   >"$out/wine.log" 2>&1 &
 wine_pid=$!
 
-window=""
-for _ in $(seq 1 "$((wait_seconds * 2))"); do
-  window=$(xdotool search --name "^${title}\$" 2>/dev/null | head -n1 || true)
-  [ -n "$window" ] && break
-  kill -0 "$wine_pid" 2>/dev/null || break
-  sleep 0.5
-done
+window=$(restavo_wait_window "^${title}\$" "$wait_seconds" "$wine_pid")
 if [ -z "$window" ]; then
   import -window root "$out/no-frame.png" 2>/dev/null || true
   fail "no window titled \"$title\" within ${wait_seconds}s (see $out/wine.log, $out/no-frame.png)"
