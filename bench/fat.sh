@@ -22,18 +22,9 @@ export MTOOLS_SKIP_CHECK=1 TZ=UTC
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
-# median wall seconds of RUNS runs of "$@" (output to /dev/null or as redirected inside)
-median() {
-  local times=()
-  for _ in $(seq "$RUNS"); do
-    local t0 t1
-    t0=$(date +%s.%N)
-    "$@" >/dev/null 2>&1
-    t1=$(date +%s.%N)
-    times+=("$(echo "$t1 - $t0" | bc)")
-  done
-  printf '%s\n' "${times[@]}" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'
-}
+# shellcheck source=lib.sh
+. "$(dirname "$0")/lib.sh"
+median() { bench_median : "$@"; }
 # peak resident memory in MiB of one run of "$@"
 peak() {
   /usr/bin/time -v "$@" 2>"$scratch/time.txt" >/dev/null || true

@@ -30,19 +30,10 @@ replayed() {
   strace -e trace=openat,read,pread64,lseek -o "$scratch/strace.txt" "$@" >/dev/null 2>&1 || true
   python3 "$(dirname "$0")/replay_reads.py" "$scratch/strace.txt" "$img" "$RUNS"
 }
+# shellcheck source=lib.sh
+. "$(dirname "$0")/lib.sh"
 # median wall seconds of RUNS runs of "$@", each on a cold image
-cold() {
-  local times=()
-  for _ in $(seq "$RUNS"); do
-    drop
-    local t0 t1
-    t0=$(date +%s.%N)
-    "$@" >/dev/null 2>&1 || true
-    t1=$(date +%s.%N)
-    times+=("$(echo "$t1 - $t0" | bc)")
-  done
-  printf '%s\n' "${times[@]}" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'
-}
+cold() { bench_median drop "$@"; }
 ratio() { echo "scale=2; $1 / $2" | bc; }
 row() { printf '%-28s %7s reads %8s MiB %8ss\n' "$1" $2; }
 
@@ -80,17 +71,7 @@ if [ -n "${RESTAVO_WIN64_BUILD:-}" ]; then
     restavo_wine_setup "$RESTAVO_WIN64_BUILD" || exit 0
     exe="$RESTAVO_WIN64_BUILD/src/restavo-cli.exe"
     winimg=$(restavo_winepath "$img")
-    warm() {  # median wall seconds of RUNS runs of "$@" (output as redirected inside)
-      local times=()
-      for _ in $(seq "$RUNS"); do
-        local t0 t1
-        t0=$(date +%s.%N)
-        "$@" 2>/dev/null || true
-        t1=$(date +%s.%N)
-        times+=("$(echo "$t1 - $t0" | bc)")
-      done
-      printf '%s\n' "${times[@]}" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'
-    }
+    warm() { bench_median : "$@"; }  # each command redirects its own output
     # One server for every run: a wineserver starting anew costs a second or two.
     "$WINESERVER" -p60 2>/dev/null || true
     "$WINE64" "$exe" --help >/dev/null 2>&1 || true

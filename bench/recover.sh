@@ -53,19 +53,11 @@ if [ -n "$EXE" ] && [ -f "$tests_exe" ]; then
   echo "Wine's floor per written file (probe, create, write, times, close): ${floor_us:-n/a} us"
 fi
 
+# shellcheck source=lib.sh
+. "$root/bench/lib.sh"
+fresh_out() { rm -rf "$scratch/out"; }
 # median wall seconds of RUNS runs of "$@" into a fresh $scratch/out
-median() {
-  local times=()
-  for _ in $(seq "$RUNS"); do
-    rm -rf "$scratch/out"
-    local t0 t1
-    t0=$(date +%s.%N)
-    "$@" >/dev/null 2>&1 || true
-    t1=$(date +%s.%N)
-    times+=("$(echo "$t1 - $t0" | bc)")
-  done
-  printf '%s\n' "${times[@]}" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'
-}
+median() { bench_median fresh_out "$@"; }
 files() { find "$scratch/out" -type f | wc -l; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b <= 0) b = 0.001; printf "%.2f", a / b }'; }
 # "OPENS STATS" per recovered file of a strace -c summary, for FILES files.
