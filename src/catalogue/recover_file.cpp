@@ -76,9 +76,10 @@ void NoteWritten(COutputRecord* record, const CStagedOutput& staged, const std::
   if (record == nullptr) return;
   record->Written(finalPath);
   if (!platform::kStreamsAreSeparateFiles) return;
-  const std::string& written = staged.Path();
-  for (const std::string& stream : streams)
-    if (stream.compare(0, written.size(), written) == 0) record->Written(finalPath + stream.substr(written.size()));
+  for (const std::string& stream : streams) {
+    const std::string path = staged.StreamFinalPath(finalPath, stream);
+    if (!path.empty()) record->Written(path);
+  }
 }
 
 }  // namespace

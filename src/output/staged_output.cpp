@@ -49,12 +49,17 @@ bool CStagedOutput::Commit(const std::string& finalPath, const std::vector<std::
   if (!platform::RenameOutputFile(m_path.c_str(), finalPath.c_str())) return false;
   if (!platform::kStreamsAreSeparateFiles) return true;
   for (const std::string& stream : streams) {
-    // ".../temp:name" becomes ".../final:name"
-    if (stream.compare(0, m_path.size(), m_path) != 0) continue;
-    const std::string suffix = stream.substr(m_path.size());
-    if (!platform::RenameOutputFile(stream.c_str(), (finalPath + suffix).c_str())) return false;
+    const std::string renamed = StreamFinalPath(finalPath, stream);
+    if (renamed.empty()) continue;
+    if (!platform::RenameOutputFile(stream.c_str(), renamed.c_str())) return false;
   }
   return true;
+}
+
+std::string CStagedOutput::StreamFinalPath(const std::string& finalPath, const std::string& stream) const {
+  // ".../temp:name" becomes ".../final:name"
+  if (stream.compare(0, m_path.size(), m_path) != 0) return std::string();
+  return finalPath + stream.substr(m_path.size());
 }
 
 void CStagedOutput::Discard(const std::vector<std::string>& streams) {

@@ -31,6 +31,11 @@ class CStagedOutput {
   // output error set.
   bool Commit(const std::string& finalPath, const std::vector<std::string>& streams);
 
+  // Where the stream file `stream` (as the engine wrote it) stands once the
+  // output has the name `finalPath`; empty when it is not one of this
+  // output's streams.
+  std::string StreamFinalPath(const std::string& finalPath, const std::string& stream) const;
+
   // Removes what was written and, natively, the files of its `streams`.
   void Discard(const std::vector<std::string>& streams);
 
