@@ -186,13 +186,8 @@ class SentMessageCounter {
   LONGLONG m_otherTicks = 0;
 };
 
-class MainFrameBench : public ::testing::Test {
+class MainFrameBench : public FrameTest {
  protected:
-  void SetUp() override {
-    ForgetStoredSettings();
-    if (!FrameResourcesPresent()) GTEST_SKIP() << "toolbar 128 is not among the program's resources";
-  }
-  void TearDown() override { ForgetStoredSettings(); }
 
   // F5 on `letter` in a new frame, timed to the end of the run under the probe.
   void TimeScans(const std::string& sample) {

@@ -7,6 +7,8 @@
 // limit only turns a hang into a failure.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <windows.h>
 #include <commctrl.h>
 
@@ -125,6 +127,18 @@ bool FrameResourcesPresent();
 
 // Deletes HKCU\Software\Velmark, where the program keeps its settings.
 void ForgetStoredSettings();
+
+// A test of the real frame: no stored settings before or after it, and
+// skipped where the program's resources are not linked in. A fixture that
+// adds to SetUp calls this one first and returns when IsSkipped().
+class FrameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ForgetStoredSettings();
+    if (!FrameResourcesPresent()) GTEST_SKIP() << "toolbar 128 is not among the program's resources";
+  }
+  void TearDown() override { ForgetStoredSettings(); }
+};
 
 // Runs a program of the build tree (e.g. "src/restavo-cli.exe") with the
 // ANSI command line `arguments`; its exit code, or -1 when it did not run.

@@ -49,14 +49,13 @@ class CDrawSpy : public CSubclassWnd {
   int m_ticks = 0;
 };
 
-class MainFrameMenus : public ::testing::Test {
+class MainFrameMenus : public FrameTest {
  protected:
   void SetUp() override {
-    ForgetStoredSettings();
-    if (!FrameResourcesPresent()) GTEST_SKIP() << "toolbar 128 is not among the program's resources yet";
+    FrameTest::SetUp();
+    if (IsSkipped()) return;
     if (MappedSamples().empty()) GTEST_SKIP() << "no sample drives mapped (tools/run-windows-tests.sh maps them)";
   }
-  void TearDown() override { ForgetStoredSettings(); }
 
   // Pops the view's context menu up with `open` and checks its drawing.
   void ExpectOwnerDrawnMenu(HWND view, void (*open)(HWND view)) {

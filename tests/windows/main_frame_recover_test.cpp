@@ -134,11 +134,11 @@ bool WaitForRunEnd(CFrameSession& session) {
   });
 }
 
-class MainFrameRecover : public ::testing::Test {
+class MainFrameRecover : public FrameTest {
  protected:
   void SetUp() override {
-    ForgetStoredSettings();
-    if (!FrameResourcesPresent()) GTEST_SKIP() << "toolbar 128 is not among the program's resources yet";
+    FrameTest::SetUp();
+    if (IsSkipped()) return;
     m_letter = SampleDrive("FAT");
     if (m_letter == 0) GTEST_SKIP() << "no FAT sample mapped (tools/run-windows-tests.sh maps it)";
     m_previousObserver = CDialog::SetInitObserver(&AnswerRecoverDialog);
@@ -146,7 +146,7 @@ class MainFrameRecover : public ::testing::Test {
   }
   void TearDown() override {
     CDialog::SetInitObserver(m_previousObserver);
-    ForgetStoredSettings();
+    FrameTest::TearDown();
   }
 
   // F7 with the focus on `focus`, the dialog answered, the run awaited.

@@ -21,14 +21,13 @@ namespace restavo {
 namespace test {
 namespace {
 
-class MainFrameScan : public ::testing::Test {
+class MainFrameScan : public FrameTest {
  protected:
   void SetUp() override {
-    ForgetStoredSettings();
-    if (!FrameResourcesPresent()) GTEST_SKIP() << "toolbar 128 is not among the program's resources yet";
+    FrameTest::SetUp();
+    if (IsSkipped()) return;
     if (MappedSamples().empty()) GTEST_SKIP() << "no sample drives mapped (tools/run-windows-tests.sh maps them)";
   }
-  void TearDown() override { ForgetStoredSettings(); }
 
   CRecordingPrompt m_prompt;
 };

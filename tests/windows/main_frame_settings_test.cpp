@@ -46,13 +46,8 @@ TEST(FrameGeometry, FromTheScreenOrTheStoredPlacement) {
   }
 }
 
-class MainFrameSettings : public ::testing::Test {
+class MainFrameSettings : public FrameTest {
  protected:
-  void SetUp() override {
-    ForgetStoredSettings();
-    if (!FrameResourcesPresent()) GTEST_SKIP() << "toolbar 128 is not among the program's resources yet";
-  }
-  void TearDown() override { ForgetStoredSettings(); }
   CRecordingPrompt m_prompt;
 };
 
