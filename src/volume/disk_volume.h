@@ -91,6 +91,13 @@ class CDiskVolume {
   uint32_t SectorsPerCluster() const { return m_sectorsPerCluster; }
   int32_t OsKindCode() const { return m_osKind; }
 
+  // The deep scan: after the walk the metadata's own rules allow, the engine
+  // also looks where those rules do not lead (free clusters holding directory
+  // entries, MFT records without a usable name) and catalogues what it finds
+  // there under placeholder folders. Off by default; set before Scan.
+  void SetDeepScan(bool deep) { m_deepScan = deep; }
+  bool DeepScan() const { return m_deepScan; }
+
  protected:
   int32_t m_osKind;
   int32_t m_fsType;
@@ -101,6 +108,7 @@ class CDiskVolume {
   uint32_t m_bytesPerCluster;
   uint32_t m_clusterShift;
   uint32_t m_sectorsPerCluster;
+  bool m_deepScan = false;
 
  private:
   // The part of the device this volume occupies (a partition of a disk image):
