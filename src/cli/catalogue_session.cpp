@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #endif
 
+#include "cli/cli_arguments.h"
 #include "cli/disk_partitions.h"
 #include "cli/scan_progress.h"
 #include "operations/scan_run.h"
@@ -182,6 +183,7 @@ uint32_t CCatalogueSession::Scan() {
   StopFlag stop(false);
   CurrentItem current(0);
   CScanProgressBar progress("scanning");
+  m_volume->SetDeepScan(DeepScanChosen());
   const ScanTargets targets = {&stop, nullptr, &m_folders, &m_tree, &current, &m_catalogueLock, &progress};
   const uint32_t result = RunEngineScan(*m_volume, targets);
   progress.Finish();

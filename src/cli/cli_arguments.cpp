@@ -15,11 +15,20 @@
 namespace restavo {
 namespace cli {
 
+namespace {
+bool g_deepScan = false;
+}  // namespace
+
+bool DeepScanChosen() { return g_deepScan; }
+
 const char kCommonOptionsHelp[] =
     "  --fs fat|ntfs      read SOURCE as this file system instead of detecting it\n"
     "  --codepage CP      code page of FAT 8.3 names (default 936; e.g. 437, 850)\n"
     "  --partition N      read partition N of a whole-disk SOURCE (as listed for the disk)\n"
     "  --offset BYTES     read the volume that starts BYTES into SOURCE\n"
+    "  --deep             deep scan: also look through free space and unnamed MFT records\n"
+    "                     for deleted entries the file system no longer leads to; they\n"
+    "                     are listed under placeholder folders at the top of the tree\n"
     "  --debug            write the recovery trace to _log.txt in the current folder\n"
     "  --help             show this help\n";
 
@@ -30,7 +39,7 @@ int UsageError(const std::string& message) {
 
 bool ParseArguments(const Arguments& args, std::set<std::string> switches, std::set<std::string> valued,
                     ParsedArguments* parsed, std::string* error) {
-  switches.insert({"--debug", "--help"});
+  switches.insert({"--debug", "--deep", "--help"});
   valued.insert({"--fs", "--codepage", "--partition", "--offset"});
   bool optionsEnded = false;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -106,6 +115,7 @@ bool ApplyCommonOptions(const ParsedArguments& parsed, FsType* forcedFs, std::st
   SourceSelection selection;
   if (!ParseSourceSelection(parsed, &selection, error)) return false;
   SetSourceSelection(selection);
+  g_deepScan = parsed.Has("--deep");
   if (parsed.Has("--debug")) {
     const char* const argv[] = {"restavo-cli", "debug"};
     ApplyDebugArguments(g_debugLog, 2, argv);

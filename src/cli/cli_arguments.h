@@ -29,11 +29,16 @@ bool ParseArguments(const Arguments& args, std::set<std::string> switches, std::
                     ParsedArguments* parsed, std::string* error);
 
 // The common options: "--fs fat|ntfs" (kFsNone when absent), "--codepage CP"
-// (the code page of 8.3 names, natively), "--debug" (the debug log) and
+// (the code page of 8.3 names, natively), "--debug" (the debug log), "--deep"
+// (the deep scan) and
 // "--partition N" / "--offset BYTES" (which volume of the source). False with
 // `error` set on a bad value. Applies --codepage, --debug and the volume
 // choice (for the sessions opened after it) at once.
 bool ApplyCommonOptions(const ParsedArguments& parsed, FsType* forcedFs, std::string* error);
+
+// Whether the last ApplyCommonOptions asked for the deep scan ("--deep"); the
+// sessions opened after it scan that way.
+bool DeepScanChosen();
 
 // A catalogue identifier as the id column of list prints it (decimal, 32 bits).
 bool ParseCatalogueId(const std::string& text, uint32_t* id);
