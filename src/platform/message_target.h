@@ -13,6 +13,14 @@ constexpr UINT UM_FOLDER_SELECTED = 2034;
 constexpr UINT UM_FOLDER_GREW = 2035;
 constexpr UINT UM_CHILD_IMAGE_CHANGED = 2036;
 constexpr UINT UM_RECOVER_STATUS = 2037;
+// A scan entered another stage (wParam: a ScanStage); the status bar says so.
+constexpr UINT UM_SCAN_STAGE = 2038;
+
+// The stages a scan reports through UM_SCAN_STAGE.
+enum ScanStage : WPARAM {
+  kScanStageWalk = 0,       // the file system's own metadata
+  kScanStageFreeSpace = 1,  // the deep scan reads free space
+};
 
 class CMessageTarget {
  public:
