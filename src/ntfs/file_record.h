@@ -24,6 +24,9 @@ class CNtfsVolume;
 class CMftRecord;
 class CFolderMap;
 class CClusterWindow;
+namespace ntfs {
+struct CatalogueFacts;
+}
 
 class CFileRecord {
  public:
@@ -60,6 +63,9 @@ class CFileRecord {
   bool AddToCatalogue(uint32_t position, CFolderMap* folderMap, CTreeControl* tree,
                       CCriticalSection* catalogueLock, CMessageTarget* mainFrame,
                       const CurrentItem* currentItem);
+  // What that step takes from the record (times, size, the chosen name). False
+  // when a value it needs cannot be read or converted.
+  bool GatherCatalogueFacts(uint32_t position, ntfs::CatalogueFacts* facts);
   // Writes the record's data streams to `path` (named ones to "path:name" when asked).
   bool RecoverStreams(const char* path, bool recoverStreams, CRecoverJob* job);
   // Copies one $DATA attribute into `file` (closed on return, with the times

@@ -1,4 +1,6 @@
 // One MFT record into the catalogue: its name, times, size and folder.
+#include "ntfs/ntfs_catalogue.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -15,20 +17,14 @@ using namespace ntfs;
 namespace {
 
 constexpr uint32_t kValueBytes = 4096;
-constexpr int kNameBytes = 1024;
-constexpr uint32_t kPlaceholderReference = 0xFFFFFFFFu;
 
-// What the attribute walk gathers of one record.
-struct RecordFacts {
+// What the attribute walk gathers of the chosen $FILE_NAME besides its name.
+struct NameFacts {
+  uint64_t size = 0;  // real size
+  uint32_t flags = 0;
+  uint64_t parentReference = 0;
   uint64_t creation = 0;
   uint64_t modification = 0;
-  bool named = false;
-  char name[kNameBytes + 1] = {};
-  uint64_t nameSize = 0;   // real size of the chosen $FILE_NAME
-  uint32_t nameFlags = 0;
-  uint32_t parent = 0;
-  uint64_t nameCreation = 0;
-  uint64_t nameModification = 0;
 };
 
 enum WalkOutcome { kWalkGoOn, kWalkNamed, kWalkAbandon };
@@ -41,7 +37,7 @@ bool ConvertName(const uint8_t* value, uint32_t got, char* out) {
   if (kFnName + 2 * units > got) return false;
   uint16_t wide[256];
   for (uint32_t i = 0; i < units; ++i) wide[i] = LoadU16(value + kFnName + 2 * i);
-  const int bytes = WideToAnsi(wide, static_cast<int>(units), out, kNameBytes);
+  const int bytes = WideToAnsi(wide, static_cast<int>(units), out, kCatalogueNameBytes);
   if (bytes <= 0) return false;
   out[bytes] = '\0';
   return true;
@@ -49,7 +45,7 @@ bool ConvertName(const uint8_t* value, uint32_t got, char* out) {
 
 // Steps through one record's attributes up to type 0x30: times from
 // $STANDARD_INFORMATION, the first acceptable $FILE_NAME.
-WalkOutcome WalkNames(CFileRecord& record, RecordFacts* facts) {
+WalkOutcome WalkNames(CFileRecord& record, CatalogueFacts* facts, NameFacts* chosen) {
   uint8_t value[kValueBytes];
   for (const uint8_t* a = record.FirstAttribute(); a != nullptr; a = record.NextAttribute(a)) {
     const uint32_t type = AttrType(a);
@@ -69,12 +65,11 @@ WalkOutcome WalkNames(CFileRecord& record, RecordFacts* facts) {
       if (!ConvertName(value, got, facts->name)) return kWalkAbandon;
       const uint32_t flags = LoadU32(value + kFnFlags);
       if (value[kFnNamespace] == kNamespaceDos || (flags & kFnFlagIgnored) != 0) continue;
-      facts->named = true;
-      facts->nameFlags = flags;
-      facts->parent = LoadU32(value + kFnParent);
-      facts->nameCreation = LoadU64(value + kFnCreation);
-      facts->nameModification = LoadU64(value + kFnModification);
-      facts->nameSize = LoadU64(value + kFnRealSize);
+      chosen->flags = flags;
+      chosen->parentReference = LoadU64(value + kFnParent);
+      chosen->creation = LoadU64(value + kFnCreation);
+      chosen->modification = LoadU64(value + kFnModification);
+      chosen->size = LoadU64(value + kFnRealSize);
       return kWalkNamed;
     }
   }
@@ -84,19 +79,21 @@ WalkOutcome WalkNames(CFileRecord& record, RecordFacts* facts) {
 uint32_t Low(uint64_t value) { return static_cast<uint32_t>(value); }
 uint32_t High(uint64_t value) { return static_cast<uint32_t>(value >> 32); }
 
+TreeItem CurrentOf(const CatalogueSink& sink) {
+  return sink.currentItem != nullptr ? sink.currentItem->load() : 0;
+}
+
 }  // namespace
 
-bool CFileRecord::AddToCatalogue(uint32_t position, CFolderMap* folderMap, CTreeControl* tree,
-                                 CCriticalSection* catalogueLock, CMessageTarget* mainFrame,
-                                 const CurrentItem* currentItem) {
-  if (folderMap == nullptr) return true;
-  const bool deleted = !IsInUse();
-  uint64_t size = 0;
-  const bool dataFound = GetAttributeSize(kAttrData, nullptr, 0, &size) && HasDataForSize();
+bool CFileRecord::GatherCatalogueFacts(uint32_t position, CatalogueFacts* facts) {
+  facts->position = position;
+  facts->mftOffset = m_mftOffset;
+  facts->deleted = !IsInUse();
+  facts->dataFound = GetAttributeSize(kAttrData, nullptr, 0, &facts->size) && HasDataForSize();
 
-  RecordFacts facts;
-  WalkOutcome outcome = WalkNames(*this, &facts);
-  if (outcome == kWalkAbandon) return true;
+  NameFacts chosen;
+  WalkOutcome outcome = WalkNames(*this, facts, &chosen);
+  if (outcome == kWalkAbandon) return false;
   if (outcome != kWalkNamed) {
     if (m_attrListState != kListLoaded) return true;
     ListEntry entry{};
@@ -106,68 +103,103 @@ bool CFileRecord::AddToCatalogue(uint32_t position, CFolderMap* folderMap, CTree
       if (entry.recordOffset == m_mftOffset) continue;
       CFileRecord* extension = FindExtension(entry.recordOffset);
       if (extension == nullptr) continue;
-      outcome = WalkNames(*extension, &facts);
-      if (outcome == kWalkAbandon) return true;
+      outcome = WalkNames(*extension, facts, &chosen);
+      if (outcome == kWalkAbandon) return false;
     }
   }
 
-  if (facts.creation == 0) facts.creation = facts.nameCreation;
-  if (facts.modification == 0) facts.modification = facts.nameModification;
-  const bool directory = (facts.nameFlags & kFnFlagDirectory) != 0;
-  // Only a directory can be a placeholder already in the map; the map of the
-  // moment before the parent lookup is the one that counts.
-  CFolderEntry* mapped = directory ? folderMap->Find(position) : nullptr;
-  const TreeItem current = currentItem != nullptr ? currentItem->load() : 0;
+  facts->named = true;
+  if (facts->creation == 0) facts->creation = chosen.creation;
+  if (facts->modification == 0) facts->modification = chosen.modification;
+  if (!facts->dataFound) facts->size = chosen.size;
+  facts->directory = (chosen.flags & kFnFlagDirectory) != 0;
+  facts->parentReference = chosen.parentReference;
+  return true;
+}
 
-  CFolderEntry* parentFolder = nullptr;
-  if (facts.parent != position) {
-    parentFolder = folderMap->Find(facts.parent);
-    if (parentFolder == nullptr) {
-      parentFolder = new CFolderEntry(facts.parent, kPlaceholderReference, 0);
-      char placeholder[32];
-      std::snprintf(placeholder, sizeof(placeholder), "$$folder_%d", static_cast<int>(facts.parent));
-      parentFolder->InsertAsRoot(placeholder, true, tree);
-      parentFolder->m_deleted = true;
-      folderMap->Enter(facts.parent, parentFolder);
-    }
-  }
+bool CFileRecord::AddToCatalogue(uint32_t position, CFolderMap* folderMap, CTreeControl* tree,
+                                 CCriticalSection* catalogueLock, CMessageTarget* mainFrame,
+                                 const CurrentItem* currentItem) {
+  if (folderMap == nullptr) return true;
+  CatalogueFacts facts;
+  if (!GatherCatalogueFacts(position, &facts) || !facts.named) return true;
+  CatalogueNamedRecord(CatalogueSink{folderMap, tree, catalogueLock, mainFrame, currentItem}, facts);
+  return true;
+}
 
-  if (directory) {
+namespace ntfs {
+
+CFolderEntry* MakePlaceholderFolder(const CatalogueSink& sink, uint32_t id, const char* text) {
+  CFolderEntry* folder = new CFolderEntry(id, kPlaceholderReference, 0);
+  folder->InsertAsRoot(text, true, sink.tree);
+  folder->m_deleted = true;
+  sink.folderMap->Enter(id, folder);
+  return folder;
+}
+
+CFolderEntry* ParentFolderByNumber(const CatalogueSink& sink, const CatalogueFacts& facts) {
+  const uint32_t parent = facts.Parent();
+  if (parent == facts.position) return nullptr;
+  CFolderEntry* folder = sink.folderMap->Find(parent);
+  if (folder != nullptr) return folder;
+  char placeholder[32];
+  std::snprintf(placeholder, sizeof(placeholder), "$$folder_%d", static_cast<int>(parent));
+  return MakePlaceholderFolder(sink, parent, placeholder);
+}
+
+void AddFileToFolder(const CatalogueSink& sink, CFolderEntry* folder, uint32_t id, uint64_t reference,
+                     const char* name, uint64_t size, uint64_t creation, uint64_t modification,
+                     bool deleted) {
+  const TreeItem current = CurrentOf(sink);
+  if (sink.catalogueLock != nullptr) sink.catalogueLock->Lock();
+  folder->AddFile(id, Low(reference), High(reference), name, Low(size), High(size), Low(creation),
+                  High(creation), Low(modification), High(modification), deleted);
+  if (sink.catalogueLock != nullptr) sink.catalogueLock->Unlock();
+  if (deleted) folder->MarkDeletedUpward(sink.tree, sink.mainFrame, current);
+  if (sink.mainFrame != nullptr && folder->HasTreeItem(current))
+    sink.mainFrame->Send(UM_FOLDER_GREW, static_cast<WPARAM>(current), 0);
+}
+
+void PlaceNamedRecord(const CatalogueSink& sink, const CatalogueFacts& facts, CFolderEntry* mapped,
+                      CFolderEntry* parentFolder) {
+  const TreeItem current = CurrentOf(sink);
+  const bool deleted = facts.deleted;
+  if (facts.directory) {
     if (mapped == nullptr) {
-      CFolderEntry* folder = new CFolderEntry(position, Low(m_mftOffset), High(m_mftOffset));
+      CFolderEntry* folder = new CFolderEntry(facts.position, Low(facts.mftOffset), High(facts.mftOffset));
       folder->SetCreationTime(Low(facts.creation), High(facts.creation));
       folder->SetModificationTime(Low(facts.modification), High(facts.modification));
       folder->m_deleted = deleted;
-      folderMap->Enter(position, folder);
+      sink.folderMap->Enter(facts.position, folder);
       if (parentFolder == nullptr) {
-        folder->InsertAsRoot(facts.name, deleted, tree);
+        folder->InsertAsRoot(facts.name, deleted, sink.tree);
       } else {
-        folder->InsertUnderParent(facts.name, deleted, parentFolder, tree, current, mainFrame);
-        if (deleted) parentFolder->MarkDeletedUpward(tree, mainFrame, current);
+        folder->InsertUnderParent(facts.name, deleted, parentFolder, sink.tree, current, sink.mainFrame);
+        if (deleted) parentFolder->MarkDeletedUpward(sink.tree, sink.mainFrame, current);
       }
     } else {
       mapped->SetCreationTime(Low(facts.creation), High(facts.creation));
       mapped->SetModificationTime(Low(facts.modification), High(facts.modification));
       mapped->m_deleted = deleted;
       if (parentFolder == nullptr)
-        mapped->RelabelAsRoot(facts.name, deleted, tree, mainFrame, current);
+        mapped->RelabelAsRoot(facts.name, deleted, sink.tree, sink.mainFrame, current);
       else
-        mapped->MoveUnderParent(facts.name, deleted, parentFolder, tree, folderMap, mainFrame, current);
+        mapped->MoveUnderParent(facts.name, deleted, parentFolder, sink.tree, sink.folderMap, sink.mainFrame,
+                                current);
     }
-    return true;
+    return;
   }
-
-  if (parentFolder == nullptr) return true;
-  if (!dataFound) size = facts.nameSize;
-  if (catalogueLock != nullptr) catalogueLock->Lock();
-  parentFolder->AddFile(position, Low(m_mftOffset), High(m_mftOffset), facts.name, Low(size), High(size),
-                        Low(facts.creation), High(facts.creation), Low(facts.modification),
-                        High(facts.modification), deleted);
-  if (catalogueLock != nullptr) catalogueLock->Unlock();
-  if (deleted) parentFolder->MarkDeletedUpward(tree, mainFrame, current);
-  if (mainFrame != nullptr && parentFolder->HasTreeItem(current))
-    mainFrame->Send(UM_FOLDER_GREW, static_cast<WPARAM>(current), 0);
-  return true;
+  if (parentFolder == nullptr) return;
+  AddFileToFolder(sink, parentFolder, facts.position, facts.mftOffset, facts.name, facts.size, facts.creation,
+                  facts.modification, deleted);
 }
 
+void CatalogueNamedRecord(const CatalogueSink& sink, const CatalogueFacts& facts) {
+  // Only a directory can be a placeholder already in the map; the map of the
+  // moment before the parent lookup is the one that counts.
+  CFolderEntry* mapped = facts.directory ? sink.folderMap->Find(facts.position) : nullptr;
+  PlaceNamedRecord(sink, facts, mapped, ParentFolderByNumber(sink, facts));
+}
+
+}  // namespace ntfs
 }  // namespace restavo

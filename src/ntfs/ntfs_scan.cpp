@@ -2,7 +2,9 @@
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
+#include <memory>
 
+#include "ntfs/ntfs_deep_scan.h"
 #include "ntfs/ntfs_layout.h"
 #include "ntfs/ntfs_volume.h"
 #include "platform/result_codes.h"
@@ -64,6 +66,9 @@ uint32_t CNtfsVolume::Scan(const StopFlag* stop, CMessageTarget* mainFrame, CFol
   SendTo(progress, PBM_SETRANGE32, 0, static_cast<LPARAM>(static_cast<uint32_t>(mftSize)));
   CFileRecord record(this);
   CTreeSteps steps(tree);
+  std::unique_ptr<CNtfsDeepScan> deep;
+  if (DeepScan() && folderMap != nullptr)
+    deep.reset(new CNtfsDeepScan(ntfs::CatalogueSink{folderMap, tree, catalogueLock, mainFrame, currentItem}));
   uint32_t result = 0;
   uint64_t position = 0;
   uint32_t recordPosition = 0;
@@ -84,8 +89,13 @@ uint32_t CNtfsVolume::Scan(const StopFlag* stop, CMessageTarget* mainFrame, CFol
     const uint32_t read = m_mftRecord.ReadRecordAt(position, &record, &next);
     if (Succeeded(read) || read == kErrNtfsEmptySlot) {
       position = next;
-      if (read != kErrNtfsEmptySlot && !record.IsExtensionRecord()) {
-        record.AddToCatalogue(recordPosition, folderMap, tree, catalogueLock, mainFrame, currentItem);
+      const bool holdsRecord = read != kErrNtfsEmptySlot;
+      if (deep) deep->NoteSlot(holdsRecord ? &record : nullptr);
+      if (holdsRecord && !record.IsExtensionRecord()) {
+        if (deep)
+          deep->CatalogueRecord(record, recordPosition);
+        else
+          record.AddToCatalogue(recordPosition, folderMap, tree, catalogueLock, mainFrame, currentItem);
         steps.AfterRecord();
       }
       ++recordPosition;
@@ -100,6 +110,8 @@ uint32_t CNtfsVolume::Scan(const StopFlag* stop, CMessageTarget* mainFrame, CFol
     result = read;
     break;
   }
+  // What the deep scan held back belongs to the catalogue however the walk ended.
+  if (deep) deep->Finish();
   SendTo(progress, PBM_SETPOS, 0, 0);
   return result;
 }
