@@ -104,6 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   platform::RegisterDriveImage('F', imagePath);
 
   CNtfsVolume volume;
+  volume.SetDeepScan(size % 2 == 1);  // half the inputs take the deep scan's paths too
   if (volume.Open('F')) {
     CInMemoryTree tree;
     CFolderMap folders;
