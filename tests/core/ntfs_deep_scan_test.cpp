@@ -14,7 +14,7 @@ namespace {
 
 using namespace ntfstest;
 
-constexpr char kLetter = 'D';
+constexpr char kLetter = 'K';
 
 // Record numbers of the deep fixture (tests/fixtures/ntfs/make-deep-fixture.sh).
 constexpr uint32_t kNewdir = 64;   // took the record of the deleted folder reused/
