@@ -1,7 +1,8 @@
 // The deep scan's share of the MFT walk. Besides what the default rules
 // catalogue, it takes
 // - base records with a $DATA attribute but no usable $FILE_NAME: a file
-//   "$$record_N" (N the record number) in a top-level "$$records" folder;
+//   "$$record_N" (N the record number) in a top-level "$$records" folder
+//   (the format's own records 0 to 15 aside);
 // - deleted records whose parent's record now belongs to another folder: they
 //   go under a "$$folder_N" placeholder for that parent instead of into a
 //   stranger's folder.
