@@ -44,7 +44,10 @@ const char kExtractHelp[] =
     "  --force            write even when OUTFILE lies on the volume being read\n"
     "OUTFILE may not be a disk (a block device). OUTFILE \"-\" writes the file to standard\n"
     "output. OUTFILE gets its name only when complete: an interrupted extract (exit\n"
-    "status 130) or a failed one leaves nothing under it.\n";
+    "status 130) or a failed one leaves nothing under it. A file cut short by an\n"
+    "unreadable part of the volume keeps what was read, in OUTFILE or on standard\n"
+    "output, and exits 1. A deleted FAT file whose first cluster another file uses now\n"
+    "is overwritten: nothing is written and the exit status is 1.\n";
 
 // Copies `path` to standard output; false when a read or a write failed.
 bool CopyToStdout(const std::string& path) {
@@ -141,6 +144,7 @@ int RunExtract(const Arguments& args) {
   job.m_sourceDrive = session.DriveLetter();
   job.m_recoverStreams = parsed.Has("--streams");
   const CFileEntry& file = *match.file;
+  job.m_fileDeleted = file.m_deleted;
   const std::string outputPath = toStdout ? TemporaryFolder() + "extract" : platform::Utf8ToCatalogue(output);
   CStagedOutput staged(outputPath);
   const bool streams = job.m_recoverStreams && !toStdout;
@@ -151,22 +155,36 @@ int RunExtract(const Arguments& args) {
       streams, &job);
   const DWORD outputError = platform::LastOutputError();
   progress.Finish();
-  const std::string shown = toStdout ? std::string("standard output") : output;
+  const std::string shown = toStdout ? std::string(Say("standard output", "标准输出")) : output;
   if (InterruptFlag().load()) {
     staged.Discard(job.m_outputStreams);
     std::fprintf(stderr, "restavo-cli: %s\n",
                  SayFormatted("interrupted; nothing was written to %s", "已中断；未写入 %s", shown.c_str()).c_str());
     return kInterruptedExitStatus;
   }
-  // Cut short by the volume (a bad cluster): what was read is kept and said to be incomplete.
-  if (!written && outputError == 0 && !toStdout &&
-      platform::GetAttributes(staged.Path().c_str()) != platform::kInvalidFileAttributes &&
-      staged.Commit(outputPath, job.m_outputStreams)) {
+  if (!written && job.m_firstClusterReused) {
+    staged.Discard(job.m_outputStreams);
     std::fprintf(stderr, "restavo-cli: %s\n",
-                 SayFormatted("%s is incomplete: the volume could not be read to its end; what was read is kept",
-                              "%s 不完整：无法读到卷上该文件的结尾；已保留读出的部分", output.c_str())
+                 SayFormatted("id %u cannot be recovered: its first cluster is now used by another file; nothing "
+                              "was written to %s",
+                              "id %u 无法恢复：它的第一个簇现在已被另一个文件使用；未写入 %s",
+                              static_cast<unsigned>(id), shown.c_str())
                      .c_str());
     return 1;
+  }
+  // Cut short by the volume (a bad cluster): what was read is kept, on
+  // standard output as in a file, and said to be incomplete.
+  if (!written && outputError == 0 &&
+      platform::GetAttributes(staged.Path().c_str()) != platform::kInvalidFileAttributes) {
+    const bool kept = toStdout ? CopyToStdout(staged.Path()) : staged.Commit(outputPath, job.m_outputStreams);
+    if (toStdout) staged.Discard({});
+    if (kept) {
+      std::fprintf(stderr, "restavo-cli: %s\n",
+                   SayFormatted("%s is incomplete: the volume could not be read to its end; what was read is kept",
+                                "%s 不完整：无法读到卷上该文件的结尾；已保留读出的部分", shown.c_str())
+                       .c_str());
+      return 1;
+    }
   }
   if (!written) {
     staged.Discard(job.m_outputStreams);
