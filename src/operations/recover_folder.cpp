@@ -127,18 +127,18 @@ bool RecoverFolderBelow(CTreeControl& tree, CFolderMap& folders, TreeItem item, 
       result = false;
   }
   const std::string repaired = folderPath.data();
-  bool childWanted = false;
   for (TreeItem child = tree.GetChild(item); child != 0 && !*cancel;) {
     const TreeItem next = tree.GetNextSibling(child);
     if (StopRequested(job)) {
       *cancel = true;
       break;
     }
+    bool childWanted = false;
     if (!RecoverFolderBelow(tree, folders, child, repaired, volume, recoverStreams, cancel, job, &childWanted))
       result = false;
+    if (childWanted) *wanted = true;
     child = next;
   }
-  if (childWanted) *wanted = true;
   // Files were wanted here but none came out (skipped, failed or stopped):
   // no empty folder of this run's making stays behind.
   if (*wanted && text != ".") RemoveIfMadeAndEmpty(repaired);
