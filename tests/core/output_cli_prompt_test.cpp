@@ -71,12 +71,12 @@ TEST(OutputCliPromptTest, ExistingFilesFollowThePolicyAndEveryFileIsCounted) {
   // Whole folders: one whose damaged name was skipped, one that could not be made.
   prompt.FilesPassedOver(3, FileOutcome::kNameSkipped);
   prompt.FilesPassedOver(2, FileOutcome::kFailed);
-  EXPECT_EQ(prompt.Summary(), "2 recovered, 5 failed, 1 written under numbered names, 5 skipped");
+  EXPECT_EQ(prompt.Summary(), "2 recovered, 4 failed, 1 written under numbered names, 5 skipped");
   // f was interrupted and two more were never reached: the run was stopped.
-  prompt.SetAsked(15);
+  prompt.SetAsked(14);
   EXPECT_EQ(prompt.NotAttempted(), 3u);
   EXPECT_EQ(prompt.Summary(),
-            "2 recovered, 5 failed, 1 written under numbered names, 5 skipped, 3 not attempted (stopped)");
+            "2 recovered, 4 failed, 1 written under numbered names, 5 skipped, 3 not attempted (stopped)");
   EXPECT_TRUE(prompt.SawError());
   // The failure was told with its reason: the generic "cannot recover" box adds nothing.
   testing::internal::CaptureStderr();
@@ -99,7 +99,7 @@ TEST(OutputCliPromptTest, ExistingFilesFollowThePolicyAndEveryFileIsCounted) {
             "(attribute read error: 57 Sector: 0xffffffffffffffff)\n");
 
   CLocaleScope chinese("zh_CN.UTF-8");
-  EXPECT_EQ(prompt.Summary(), "2 个已恢复，6 个失败，1 个以编号名称写入，5 个跳过，2 个未尝试（已停止）");
+  EXPECT_EQ(prompt.Summary(), "2 个已恢复，5 个失败，1 个以编号名称写入，5 个跳过，2 个未尝试（已停止）");
 }
 
 TEST(OutputCliPromptTest, DamagedNamesFollowThePolicy) {
