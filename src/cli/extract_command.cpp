@@ -113,26 +113,31 @@ int RunExtract(const Arguments& args) {
   }
   FsType forced = kFsNone;
   if (!ApplyCommonOptions(parsed, &forced, &error)) return UsageError(error);
-  if (parsed.operands.size() != 3) return UsageError("extract takes SOURCE ID OUTFILE (try extract --help)");
+  if (parsed.operands.size() != 3) return UsageError(Say("extract takes SOURCE ID OUTFILE (try extract --help)",
+                                                             "extract 需要 SOURCE ID OUTFILE（请看 extract --help）"));
   const std::string& source = parsed.operands[0];
   uint32_t id = 0;
-  if (!ParseCatalogueId(parsed.operands[1], &id)) return UsageError("'" + parsed.operands[1] + "' is not a catalogue id");
+  if (!ParseCatalogueId(parsed.operands[1], &id)) return UsageError(SayFormatted("'%s' is not a catalogue id", "“%s”不是目录编号", parsed.operands[1].c_str()));
   const std::string output = parsed.operands[2];
   const bool toStdout = output == "-";
-  if (!toStdout && IsSameFile(output, source)) return UsageError("OUTFILE is the source itself; the source is never written");
-  if (!toStdout && IsDisk(output)) return UsageError("OUTFILE " + output + " is a disk; extract writes files only");
+  if (!toStdout && IsSameFile(output, source)) return UsageError(Say("OUTFILE is the source itself; the source is never written", "OUTFILE 就是来源本身；来源永远不会被写入"));
+  if (!toStdout && IsDisk(output)) return UsageError(SayFormatted("OUTFILE %s is a disk; extract writes files only", "OUTFILE %s 是磁盘；extract 只写入文件", output.c_str()));
 
   CCatalogueSession session;
   if (!session.Open(source, forced, &error)) return UsageError(error);
   if (!toStdout && !parsed.Has("--force") && OutputLiesOnSource(source, FolderOf(output)))
-    return UsageError("OUTFILE " + output + " lies on " + source +
-                      ", the volume being read: writing there can overwrite the deleted data being recovered. "
-                      "Choose another volume, or give --force to write there anyway");
+    return UsageError(SayFormatted("OUTFILE %s lies on %s, the volume being read: writing there can overwrite the deleted "
+                                   "data being recovered. Choose another volume, or give --force to write there anyway",
+                                   "OUTFILE %s 位于正在读取的卷 %s 上：写入那里可能会覆盖正要恢复的已删除数据。"
+                                   "请选择另一个卷，或给出 --force 仍然写入那里",
+                                   output.c_str(), source.c_str()));
   session.Scan();
   const FileMatch match = FindFileById(session.Folders(), id);
   if (match.file == nullptr) {
-    if (session.Folders().Find(id) != nullptr) return UsageError("id " + parsed.operands[1] + " is a folder, not a file");
-    return UsageError("no file with id " + parsed.operands[1] + " in " + source);
+    if (session.Folders().Find(id) != nullptr)
+      return UsageError(SayFormatted("id %s is a folder, not a file", "编号 %s 是文件夹，不是文件", parsed.operands[1].c_str()));
+    return UsageError(SayFormatted("no file with id %s in %s", "编号为 %s 的文件不在 %s 中", parsed.operands[1].c_str(),
+                                   source.c_str()));
   }
 
   CInterruptScope interruptScope;

@@ -121,7 +121,8 @@ bool ParseExisting(const ParsedArguments& parsed, ExistingPolicy* policy, std::s
   *policy = parsed.Has("--overwrite") ? ExistingPolicy::kOverwrite : ExistingPolicy::kNumber;
   if (value == parsed.values.end()) return true;
   if (parsed.Has("--overwrite") && value->second != "overwrite") {
-    *error = "--overwrite and --existing " + value->second + " contradict each other";
+    *error = SayFormatted("--overwrite and --existing %s contradict each other", "--overwrite 与 --existing %s 相互矛盾",
+                          value->second.c_str());
     return false;
   }
   if (value->second == "number") {
@@ -131,7 +132,7 @@ bool ParseExisting(const ParsedArguments& parsed, ExistingPolicy* policy, std::s
   } else if (value->second == "overwrite") {
     *policy = ExistingPolicy::kOverwrite;
   } else {
-    *error = "--existing takes number, skip or overwrite";
+    *error = Say("--existing takes number, skip or overwrite", "--existing 只接受 number、skip 或 overwrite");
     return false;
   }
   return true;
@@ -148,7 +149,7 @@ bool ParseIds(const ParsedArguments& parsed, std::vector<uint32_t>* ids, std::st
       const std::string text = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
       uint32_t id = 0;
       if (!ParseCatalogueId(text, &id)) {
-        *error = "'" + text + "' is not a catalogue id";
+        *error = SayFormatted("'%s' is not a catalogue id", "“%s”不是目录编号", text.c_str());
         return false;
       }
       ids->push_back(id);
@@ -168,7 +169,7 @@ bool ParseDamaged(const ParsedArguments& parsed, DamagedNamePolicy* policy, std:
   } else if (value->second == "skip-all") {
     *policy = DamagedNamePolicy::kSkipAll;
   } else {
-    *error = "--damaged takes rename, skip or skip-all";
+    *error = Say("--damaged takes rename, skip or skip-all", "--damaged 只接受 rename、skip 或 skip-all");
     return false;
   }
   return true;
@@ -185,7 +186,7 @@ bool OutputRoot(const ParsedArguments& parsed, std::string* root, std::string* e
   TrimTrailingBlanks(buffer.data());
   *root = buffer.data();
   if (root->empty()) {
-    *error = "--out needs a folder";
+    *error = Say("--out needs a folder", "--out 需要一个文件夹");
     return false;
   }
   if (!EndsInSeparator(*root)) *root += '\\';
@@ -221,8 +222,10 @@ bool ResolveTargets(const std::vector<std::string>& paths, const std::vector<Fol
     const bool relative = !path.empty() && path != "." && path.compare(0, 2, "./") != 0;
     const std::string fromRoot = !relative ? path : (path[0] == '/' ? "." + path : "./" + path);
     if (!FindAsListed(items, path, &target) && !(relative && FindAsListed(items, fromRoot, &target))) {
-      std::fprintf(stderr, "restavo-cli: %s: no such file or folder in the catalogue of %s\n", given.c_str(),
-                   source.c_str());
+      std::fprintf(stderr, "restavo-cli: %s\n",
+                   SayFormatted("%s: no such file or folder in the catalogue of %s", "%s：%s 的目录中没有这个文件或文件夹",
+                                given.c_str(), source.c_str())
+                       .c_str());
       allFound = false;
       continue;
     }
@@ -245,8 +248,10 @@ bool ResolveIds(const std::vector<uint32_t>& ids, const std::vector<FolderItemPa
       }
     }
     if (match.file == nullptr || under == nullptr) {
-      std::fprintf(stderr, "restavo-cli: no file with id %u in the catalogue of %s\n", static_cast<unsigned>(id),
-                   source.c_str());
+      std::fprintf(stderr, "restavo-cli: %s\n",
+                   SayFormatted("no file with id %u in the catalogue of %s", "编号为 %u 的文件不在 %s 的目录中",
+                                static_cast<unsigned>(id), source.c_str())
+                       .c_str());
       allFound = false;
       continue;
     }
@@ -319,7 +324,8 @@ int RunRecover(const Arguments& args) {
   if (!ParseIds(parsed, &ids, &error)) return UsageError(error);
   const bool all = parsed.Has("--all");
   if (parsed.operands.empty() || (parsed.operands.size() < 2 && ids.empty() && !all))
-    return UsageError("recover takes SOURCE and at least one PATH, --id or --all (try recover --help)");
+    return UsageError(Say("recover takes SOURCE and at least one PATH, --id or --all (try recover --help)",
+                          "recover 需要 SOURCE 以及至少一个 PATH、--id 或 --all（请看 recover --help）"));
   std::string outputRoot;
   if (!OutputRoot(parsed, &outputRoot, &error)) return UsageError(error);
   const std::string& source = parsed.operands[0];
@@ -328,17 +334,22 @@ int RunRecover(const Arguments& args) {
   if (!session.Open(source, forced, &error)) return UsageError(error);
   if (!parsed.Has("--force") && OutputLiesOnSource(source, outputRoot)) {
     const auto out = parsed.values.find("--out");
-    return UsageError("the output folder " + (out != parsed.values.end() ? out->second : std::string("recovered")) +
-                      " lies on " + source +
-                      ", the volume being read: writing there can overwrite the deleted data being "
-                      "recovered. Choose a folder on another volume, or give --force to write there anyway");
+    const std::string folder = out != parsed.values.end() ? out->second : std::string("recovered");
+    return UsageError(SayFormatted("the output folder %s lies on %s, the volume being read: writing there can "
+                                   "overwrite the deleted data being recovered. Choose a folder on another volume, or "
+                                   "give --force to write there anyway",
+                                   "输出文件夹 %s 位于正在读取的卷 %s 上：写入那里可能会覆盖正要恢复的已删除数据。"
+                                   "请选择另一个卷上的文件夹，或给出 --force 仍然写入那里",
+                                   folder.c_str(), source.c_str()));
   }
   const uint32_t scanResult = session.Scan();
   bool failed = false;
   bool told = false;  // a failure was already explained on stderr
   if (scanResult != 0 && scanResult != 0x05670000u) {
-    std::fprintf(stderr, "restavo-cli: the scan ended early (error 0x%08X); recovering from what it found\n",
-                 static_cast<unsigned>(scanResult));
+    std::fprintf(stderr, "restavo-cli: %s\n",
+                 SayFormatted("the scan ended early (error 0x%08X); recovering from what it found",
+                              "扫描提前结束（错误 0x%08X）；从已找到的内容中恢复", static_cast<unsigned>(scanResult))
+                     .c_str());
     failed = true;
     told = true;
   }
