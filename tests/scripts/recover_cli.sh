@@ -116,6 +116,8 @@ expect_absent "$work/made"
 [ -s "$work/err" ] || fail "no message for a folder that cannot be created"
 expect_status 1 "$cli" recover --out "$work/hello.txt/sub" "$img" .
 expect_text "$work/hello.txt" hello
+# The files the folder was to hold are accounted for all the same.
+expect_err_line "0 recovered, 3 failed, 0 written under numbered names, 0 skipped"
 
 # Bad arguments and sources: exit 2 and nothing written.
 expect_status 2 "$cli" recover --out "$work/bad" "$img" ./No/Such/Thing "./Long File Name.txt"
