@@ -114,6 +114,7 @@ TEST_F(FatRecoverTest, FixtureFilesComeBackWhole) {
       ASSERT_TRUE(byPath.count(want.path));
       const CFileEntry* file = byPath[want.path];
       Job job;
+      job.job.m_fileDeleted = file->m_deleted;  // as the recovery step tells the engine
       std::vector<uint8_t> bytes;
       EXPECT_TRUE(RecoverTo(volume, static_cast<uint32_t>(file->m_reference), static_cast<uint32_t>(file->m_size),
                             &bytes, &job));
