@@ -1,5 +1,4 @@
 #include "cli/catalogue_session.h"
-#include "cli/cli_language.h"
 
 #include <cctype>
 #include <cerrno>
@@ -13,6 +12,7 @@
 #endif
 
 #include "cli/cli_arguments.h"
+#include "cli/cli_language.h"
 #include "cli/disk_partitions.h"
 #include "cli/scan_progress.h"
 #include "operations/scan_run.h"

@@ -1,5 +1,4 @@
 #include "cli/cli_arguments.h"
-#include "cli/cli_language.h"
 
 #include <cctype>
 #include <cstdio>
@@ -9,6 +8,7 @@
 #include <iconv.h>
 #endif
 
+#include "cli/cli_language.h"
 #include "cli/source_selection.h"
 #include "diagnostics/debug_log.h"
 #include "platform/text_codec.h"

@@ -1,8 +1,8 @@
 #include "cli/disk_partitions.h"
-#include "cli/cli_language.h"
 
 #include <cstdio>
 
+#include "cli/cli_language.h"
 #include "platform/raw_device.h"
 #include "volume/volume_factory.h"
 

@@ -1,9 +1,9 @@
 #include "cli/source_selection.h"
-#include "cli/cli_language.h"
 
 #include <cctype>
 
 #include "cli/cli_arguments.h"
+#include "cli/cli_language.h"
 
 namespace restavo {
 namespace cli {
