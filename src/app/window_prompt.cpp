@@ -37,4 +37,9 @@ int CWindowPrompt::AskDamagedName(const char* damagedName, char* newName, size_t
   return result;
 }
 
+bool CWindowPrompt::AskGoOnAfterOutputFailure() {
+  const std::string question = LoadResString(IDS_GO_ON_AFTER_OUTPUT_FAILURE);
+  return ShowMessage(question.c_str(), nullptr, MB_YESNO | MB_ICONWARNING) != IDNO;
+}
+
 }  // namespace restavo

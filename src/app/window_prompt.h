@@ -10,6 +10,8 @@ class CWindowPrompt : public CUserPrompt {
  public:
   int ShowMessage(const char* text, const char* caption, UINT flags) override;
   int AskDamagedName(const char* damagedName, char* newName, size_t newNameSize) override;
+  // Yes goes on with the next file, No stops the run.
+  bool AskGoOnAfterOutputFailure() override;
 };
 
 }  // namespace restavo

@@ -19,8 +19,9 @@ class CFileEntry : public CCatalogItem {
   // Writes this file into `folderPath` (which ends in a backslash) through
   // the volume's engine, asking about a damaged name and before overwriting,
   // and gives it the catalogued times. False only when the name is empty or
-  // the engine failed; skipped and stopped files count as done. *cancel is
-  // set when the user chose skip all or the job's stop flag was seen.
+  // the engine failed (the job's m_lastFailure says why); skipped and stopped
+  // files count as done. *cancel is set when the job's stop flag was seen;
+  // "skip all" for a damaged name is kept in the job for the rest of the run.
   bool RecoverFile(const char* folderPath, CDiskVolume* volume, bool recoverStreams, bool* cancel,
                    CRecoverJob* job) const;
 

@@ -18,6 +18,7 @@
 #include "catalogue/file_entry.h"
 #include "catalogue/folder_entry.h"
 #include "operations/recover_job.h"
+#include "operations/recover_run_state.h"
 #include "output/damaged_name.h"
 #include "output/output_path.h"
 #include "output/output_record.h"
@@ -51,9 +52,19 @@ void SetTimesByPath(const std::string& path, const std::vector<std::string>& str
   }
 }
 
-void ShowCannotRecover(const std::string& name) {
-  const std::string text = FormatResString(IDS_CANNOT_RECOVER, name.c_str());
+// The file's own failure message: why, when the reason is the file's own
+// (its first cluster went to another file), else that it cannot be recovered.
+void ShowCannotRecover(const std::string& name, const CRecoverJob* job) {
+  const bool reused = job != nullptr && job->m_lastFailure == FileFailure::kFirstClusterReused;
+  const std::string text = FormatResString(reused ? IDS_FIRST_CLUSTER_REUSED : IDS_CANNOT_RECOVER, name.c_str());
   UserPrompt().ShowMessage(text.c_str(), nullptr, MB_OK | MB_ICONERROR);
+}
+
+// A failed file is told about; the loop then goes on with the next file,
+// unless the output failed and the user chose to stop.
+void TellFailed(const std::string& name, CRecoverJob* job, bool* cancel) {
+  ShowCannotRecover(name, job);
+  if (job != nullptr && job->m_lastFailure == FileFailure::kOutput) AfterOutputFailure(job, cancel);
 }
 
 // Copies file `index` of `folder` into `out` when `wanted` accepts it. False
@@ -82,31 +93,51 @@ void NoteWritten(COutputRecord* record, const CStagedOutput& staged, const std::
   }
 }
 
+// The deleted files of `folder` from `index` on.
+unsigned CountDeletedFrom(const CFolderEntry& folder, size_t index, CCriticalSection* lock) {
+  const auto deleted = [](const CFileEntry& file) { return file.m_deleted; };
+  CFileEntry file(0, 0, 0, nullptr, 0, 0);
+  unsigned count = 0;
+  bool isDeleted = false;
+  for (; ReadFileAt(folder, index, lock, deleted, &file, &isDeleted); ++index)
+    if (isDeleted) ++count;
+  return count;
+}
+
 }  // namespace
 
 bool CFileEntry::RecoverFile(const char* folderPath, CDiskVolume* volume, bool recoverStreams, bool* cancel,
                              CRecoverJob* job) const {
-  if (m_name.empty()) return false;
-  if (folderPath == nullptr || volume == nullptr) return false;
+  CRecoverJob localJob;
+  CRecoverJob* const engineJob = job != nullptr ? job : &localJob;
+  engineJob->m_lastFailure = FileFailure::kNone;
+  CUserPrompt& prompt = UserPrompt();
+  const std::string given = std::string(folderPath != nullptr ? folderPath : "") + m_name;
+  if (m_name.empty() || folderPath == nullptr || volume == nullptr) {
+    engineJob->m_lastFailure = FileFailure::kVolume;
+    prompt.FileSettled(given.c_str(), "", FileOutcome::kFailed, 0);
+    return false;
+  }
 
   // The catalogue keeps the damaged name; only the output gets the new one.
+  // After "skip all" no damaged name is asked about again in this run.
   std::string outputName = m_name;
   if (IsDamagedName(m_name)) {
     char newName[MAX_PATH + 1] = {};
-    const int answer = UserPrompt().AskDamagedName(m_name.c_str(), newName, sizeof(newName));
-    if (answer == kDamagedNameSkipAll) {
-      if (cancel != nullptr) *cancel = true;
+    const int answer = SkippingDamagedNames(engineJob)
+                           ? kDamagedNameSkip
+                           : prompt.AskDamagedName(m_name.c_str(), newName, sizeof(newName));
+    if (answer == kDamagedNameSkipAll) SkipDamagedNamesFromNowOn(engineJob);
+    newName[sizeof(newName) - 1] = '\0';
+    // Whatever answered, a name that would leave the folder is not written.
+    if (answer != kDamagedNameRename || !IsUsableName(newName)) {
+      prompt.FileSettled(given.c_str(), "", FileOutcome::kNameSkipped, 0);
       return true;
     }
-    if (answer != kDamagedNameRename) return true;
-    newName[sizeof(newName) - 1] = '\0';
     outputName = newName;
-    // Whatever answered, a name that would leave the folder is not written.
-    if (!IsUsableName(outputName)) return true;
   }
 
   const std::string outputPath = std::string(folderPath) + outputName;
-  CUserPrompt& prompt = UserPrompt();
   std::string finalPath = outputPath;
   COutputRecord* const record = COutputRecord::Current();
   const bool existed = !(record != nullptr && record->KnownAbsent(outputPath)) &&
@@ -118,6 +149,7 @@ bool CFileEntry::RecoverFile(const char* folderPath, CDiskVolume* volume, bool r
       return true;
     }
     if (answer == ExistingFileAnswer::kNumbered && !FirstFreeNumberedPath(outputPath, &finalPath)) {
+      engineJob->m_lastFailure = FileFailure::kOutput;
       prompt.FileSettled(outputPath.c_str(), "", FileOutcome::kFailed, 0);
       return false;
     }
@@ -131,8 +163,8 @@ bool CFileEntry::RecoverFile(const char* folderPath, CDiskVolume* volume, bool r
     job->m_pFrame->Send(UM_RECOVER_STATUS, reinterpret_cast<WPARAM>(outputName.c_str()), 0);
 
   // The engine sets the times on its own handle once the copy is complete.
-  CRecoverJob localJob;
-  CRecoverJob* const engineJob = job != nullptr ? job : &localJob;
+  engineJob->m_fileDeleted = m_deleted;
+  engineJob->m_firstClusterReused = false;
   engineJob->m_pOutputCreation = &m_creationTime;
   engineJob->m_pOutputModification = &m_modificationTime;
   engineJob->m_outputTimesSet = false;
@@ -159,11 +191,19 @@ bool CFileEntry::RecoverFile(const char* folderPath, CDiskVolume* volume, bool r
     prompt.FileSettled(outputPath.c_str(), "", FileOutcome::kInterrupted, 0);
     return true;
   }
+  // Another file's data is never passed off as this one.
+  if (!result && engineJob->m_firstClusterReused) {
+    staged.Discard(streams);
+    engineJob->m_lastFailure = FileFailure::kFirstClusterReused;
+    prompt.FileSettled(outputPath.c_str(), "", FileOutcome::kFirstClusterReused, 0);
+    return false;
+  }
   if (result) {
     if (!engineJob->m_outputTimesSet) SetTimesByPath(staged.Path(), streams, &m_creationTime, &m_modificationTime);
     if (!staged.Commit(finalPath, streams)) {
       const DWORD renameError = platform::LastOutputError();
       staged.Discard(streams);
+      engineJob->m_lastFailure = FileFailure::kOutput;
       prompt.FileSettled(outputPath.c_str(), "", FileOutcome::kFailed, renameError);
       return false;
     }
@@ -181,10 +221,12 @@ bool CFileEntry::RecoverFile(const char* folderPath, CDiskVolume* volume, bool r
   if (outputError == 0 && platform::GetAttributes(staged.Path().c_str()) != platform::kInvalidFileAttributes &&
       staged.Commit(finalPath, streams)) {
     NoteWritten(record, staged, finalPath, streams);
+    engineJob->m_lastFailure = FileFailure::kVolume;
     prompt.FileSettled(outputPath.c_str(), finalPath.c_str(), FileOutcome::kIncomplete, 0);
     return false;
   }
   staged.Discard(streams);
+  engineJob->m_lastFailure = outputError != 0 ? FileFailure::kOutput : FileFailure::kVolume;
   prompt.FileSettled(outputPath.c_str(), "", FileOutcome::kFailed, outputError);
   return false;
 }
@@ -204,7 +246,7 @@ bool CFolderEntry::RecoverFileById(uint32_t id, const char* name, const char* fo
     if (!ReadFileAt(*this, index, catalogueLock, matches, &file, &found)) break;
     if (!found) continue;
     if (file.RecoverFile(folderPath, volume, recoverStreams, cancel, job)) return true;
-    ShowCannotRecover(file.m_name);
+    TellFailed(file.m_name, job, cancel);
     return false;
   }
   return true;
@@ -218,10 +260,11 @@ bool CFolderEntry::RecoverDeletedFiles(char* folderPath, size_t folderPathSize, 
   const auto deleted = [](const CFileEntry& file) { return file.m_deleted; };
   CFileEntry file(0, 0, 0, nullptr, 0, 0);
   bool prepared = false;
+  bool result = true;
   for (size_t index = 0;; ++index) {
     if (StopRequested(job)) {
       *cancel = true;
-      return true;
+      return result;
     }
     bool isDeleted = false;
     if (!ReadFileAt(*this, index, catalogueLock, deleted, &file, &isDeleted)) break;
@@ -229,18 +272,24 @@ bool CFolderEntry::RecoverDeletedFiles(char* folderPath, size_t folderPathSize, 
 
     // The output folder is made only once there is something to put in it.
     if (!prepared) {
-      bool skip = false;
-      if (!PrepareOutputPath(folderPath, folderPathSize, true, &skip, cancel)) return false;
-      if (skip || *cancel) return true;
+      const FolderReady ready = PrepareRunFolder(folderPath, folderPathSize, job);
+      if (ready != FolderReady::kReady) {
+        const bool failed = ready == FolderReady::kFailed;
+        UserPrompt().FilesPassedOver(CountDeletedFrom(*this, index, catalogueLock),
+                                     failed ? FileOutcome::kFailed : FileOutcome::kNameSkipped);
+        if (failed) AfterOutputFailure(job, cancel);
+        return !failed;
+      }
       prepared = true;
     }
+    // A failed file does not end the folder: the files after it are still wanted.
     if (!file.RecoverFile(folderPath, volume, recoverStreams, cancel, job)) {
-      ShowCannotRecover(file.m_name);
-      return false;
+      TellFailed(file.m_name, job, cancel);
+      result = false;
     }
-    if (*cancel) return true;
+    if (*cancel) return result;
   }
-  return true;
+  return result;
 }
 
 }  // namespace restavo

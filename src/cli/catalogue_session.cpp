@@ -12,6 +12,7 @@
 #endif
 
 #include "cli/cli_arguments.h"
+#include "cli/cli_language.h"
 #include "cli/disk_partitions.h"
 #include "cli/scan_progress.h"
 #include "operations/scan_run.h"
@@ -39,17 +40,18 @@ std::string SourceProblem(const std::string& source) {
   // A whole disk ("\\.\PhysicalDrive1") has no file attributes; opening it says more.
   if (source.compare(0, 4, "\\\\.\\") == 0) return std::string();
   const DWORD attributes = ::GetFileAttributesA(source.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) return "cannot open " + source + ": no such file";
-  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return "cannot read " + source + ": it is a folder";
+  if (attributes == INVALID_FILE_ATTRIBUTES) return SayFormatted("cannot open %s: no such file", "无法打开 %s：没有这个文件", source.c_str());
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return SayFormatted("cannot read %s: it is a folder", "无法读取 %s：它是文件夹", source.c_str());
   return std::string();
 #else
   struct stat info;
-  if (::stat(source.c_str(), &info) != 0) return "cannot open " + source + ": " + std::strerror(errno);
-  if (S_ISDIR(info.st_mode)) return "cannot read " + source + ": it is a folder";
+  if (::stat(source.c_str(), &info) != 0) return SayFormatted("cannot open %s: %s", "无法打开 %s：%s", source.c_str(), std::strerror(errno));
+  if (S_ISDIR(info.st_mode)) return SayFormatted("cannot read %s: it is a folder", "无法读取 %s：它是文件夹", source.c_str());
   // A pipe or a terminal would block the first read for good; a volume is an
   // image file or a disk (block or character device).
   if (!S_ISREG(info.st_mode) && !S_ISBLK(info.st_mode) && !S_ISCHR(info.st_mode))
-    return "cannot read " + source + ": not an image file or a disk";
+    return SayFormatted("cannot read %s: not an image file or a disk", "无法读取 %s：它既不是映像文件也不是磁盘",
+                        source.c_str());
   return std::string();
 #endif
 }
@@ -88,34 +90,38 @@ bool CCatalogueSession::ChooseLetter(const std::string& source, std::string* err
     m_registered = true;
     return true;
   }
-  *error = "no free drive letter to read " + source + " through";
+  *error = SayFormatted("no free drive letter to read %s through", "没有空闲的驱动器号可用来读取 %s", source.c_str());
   return false;
 }
 
 bool CCatalogueSession::SelectVolume(const SourceSelection& selection, std::string* error) {
   if (!m_registered) {
-    *error = "--partition and --offset need an image file or a disk, not a drive letter";
+    *error = Say("--partition and --offset need an image file or a disk, not a drive letter",
+                 "--partition 和 --offset 需要映像文件或磁盘，不能是驱动器号");
     return false;
   }
   platform::DriveWindow window;
   if (selection.atOffset) {
     window.offset = selection.offset;
-    m_volumeName = m_source + " at offset " + std::to_string(selection.offset);
+    m_volumeName = SayFormatted("%s at offset %s", "%s（偏移 %s）", m_source.c_str(), std::to_string(selection.offset).c_str());
   } else {
     DiskPartitions disk;
     if (!ReadDiskPartitions(m_letter, &disk) || disk.table.partitions.empty()) {
-      *error = m_source + " holds no partition table (MBR or GPT); leave out --partition";
+      *error = SayFormatted("%s holds no partition table (MBR or GPT); leave out --partition",
+                            "%s 没有分区表（MBR 或 GPT）；请去掉 --partition", m_source.c_str());
       return false;
     }
     if (selection.partition > disk.table.partitions.size()) {
-      *error = m_source + " has no partition " + std::to_string(selection.partition) + "; its partitions:\n" +
+      *error = SayFormatted("%s has no partition %u; its partitions:\n", "%s 没有分区 %u；它的分区：\n", m_source.c_str(),
+                            static_cast<unsigned>(selection.partition)) +
                FormatDiskPartitions(disk);
       return false;
     }
     const PartitionEntry& partition = disk.table.partitions[selection.partition - 1];
     window.offset = partition.byteOffset;
     window.length = partition.byteLength;
-    m_volumeName = m_source + " partition " + std::to_string(selection.partition);
+    m_volumeName =
+        SayFormatted("%s partition %u", "%s 分区 %u", m_source.c_str(), static_cast<unsigned>(selection.partition));
   }
   platform::RegisterDriveImage(m_letter, m_source, window);
   return true;
@@ -137,13 +143,13 @@ bool CCatalogueSession::Open(const std::string& source, FsType forced, const Sou
     // The base volume reads sector 0 through the same device path the engines use.
     CDiskVolume probe;
     if (!probe.Open(m_letter)) {
-      *error = "cannot open " + m_volumeName;
+      *error = SayFormatted("cannot open %s", "无法打开 %s", m_volumeName.c_str());
       return false;
     }
     std::vector<uint8_t> sector(probe.BytesPerSector());
     uint32_t readError = 0;
     if (probe.ReadSectors(0, sector.data(), &readError, 1) != 1) {
-      *error = "cannot read the boot sector of " + m_volumeName;
+      *error = SayFormatted("cannot read the boot sector of %s", "无法读取 %s 的引导扇区", m_volumeName.c_str());
       return false;
     }
     fsType = DetectFileSystem(sector.data());
@@ -151,13 +157,19 @@ bool CCatalogueSession::Open(const std::string& source, FsType forced, const Sou
     DiskPartitions disk;
     if (fsType == kFsNone && selection.Whole() && m_registered && ReadDiskPartitions(m_letter, &disk) &&
         !disk.table.partitions.empty()) {
-      *error = source + " is a whole disk with " + (disk.table.scheme == kSchemeGpt ? "a GPT" : "an MBR") +
-               " partition table:\n" + FormatDiskPartitions(disk) +
-               "choose a partition with --partition N (numbered as above) or --offset BYTES";
+      *error = (disk.table.scheme == kSchemeGpt
+                    ? SayFormatted("%s is a whole disk with a GPT partition table:\n",
+                                   "%s 是带有 GPT 分区表的整个磁盘：\n", source.c_str())
+                    : SayFormatted("%s is a whole disk with an MBR partition table:\n",
+                                   "%s 是带有 MBR 分区表的整个磁盘：\n", source.c_str())) +
+               FormatDiskPartitions(disk) +
+               Say("choose a partition with --partition N (numbered as above) or --offset BYTES",
+                   "请用 --partition N（编号如上）或 --offset 字节数 选择一个分区");
       return false;
     }
     if (fsType == kFsNone) {
-      *error = m_volumeName + ": unrecognised file system (neither FAT nor NTFS)";
+      *error = SayFormatted("%s: unrecognised file system (neither FAT nor NTFS)",
+                            "%s：无法识别的文件系统（既不是 FAT 也不是 NTFS）", m_volumeName.c_str());
       return false;
     }
   }
@@ -167,11 +179,13 @@ bool CCatalogueSession::Open(const std::string& source, FsType forced, const Sou
   const OpenVolumeResult opened = MakeAndOpenVolume(fsType, m_letter, &volume);
   m_volume.reset(volume);
   if (opened == OpenVolumeResult::noEngine) {
-    *error = "no engine for " + m_volumeName;
+    *error = SayFormatted("no engine for %s", "没有可读取 %s 的引擎", m_volumeName.c_str());
     return false;
   }
   if (opened == OpenVolumeResult::openFailed) {
-    *error = m_volumeName + (fsType == kFsNtfs ? ": not a usable NTFS volume" : ": not a usable FAT volume");
+    *error = fsType == kFsNtfs
+                 ? SayFormatted("%s: not a usable NTFS volume", "%s：不是可用的 NTFS 卷", m_volumeName.c_str())
+                 : SayFormatted("%s: not a usable FAT volume", "%s：不是可用的 FAT 卷", m_volumeName.c_str());
     m_volume.reset();
     return false;
   }

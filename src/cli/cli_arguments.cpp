@@ -8,6 +8,7 @@
 #include <iconv.h>
 #endif
 
+#include "cli/cli_language.h"
 #include "cli/source_selection.h"
 #include "diagnostics/debug_log.h"
 #include "platform/text_codec.h"
@@ -64,13 +65,13 @@ bool ParseArguments(const Arguments& args, std::set<std::string> switches, std::
       } else if (i + 1 < args.size()) {
         parsed->values[name] = args[++i];
       } else {
-        *error = "option " + name + " needs a value";
+        *error = SayFormatted("option %s needs a value", "选项 %s 需要一个值", name.c_str());
         return false;
       }
     } else if (switches.count(arg) != 0) {
       parsed->flags.insert(arg);
     } else {
-      *error = "unknown option '" + arg + "' (try --help)";
+      *error = SayFormatted("unknown option '%s' (try --help)", "未知的选项“%s”（请看 --help）", arg.c_str());
       return false;
     }
   }
@@ -86,7 +87,7 @@ bool ApplyCommonOptions(const ParsedArguments& parsed, FsType* forcedFs, std::st
     } else if (fs->second == "ntfs") {
       *forcedFs = kFsNtfs;
     } else {
-      *error = "--fs takes fat or ntfs, not '" + fs->second + "'";
+      *error = SayFormatted("--fs takes fat or ntfs, not '%s'", "--fs 只接受 fat 或 ntfs，而不是“%s”", fs->second.c_str());
       return false;
     }
   }
@@ -94,7 +95,7 @@ bool ApplyCommonOptions(const ParsedArguments& parsed, FsType* forcedFs, std::st
   if (codePage != parsed.values.end()) {
     std::string name = codePage->second;
     if (name.empty()) {
-      *error = "--codepage needs a code page";
+      *error = Say("--codepage needs a code page", "--codepage 需要一个代码页");
       return false;
     }
     bool digits = true;
@@ -103,7 +104,7 @@ bool ApplyCommonOptions(const ParsedArguments& parsed, FsType* forcedFs, std::st
 #ifndef _WIN32
     iconv_t probe = iconv_open("UTF-8", name.c_str());
     if (probe == reinterpret_cast<iconv_t>(-1)) {
-      *error = "unknown code page '" + codePage->second + "'";
+      *error = SayFormatted("unknown code page '%s'", "未知的代码页“%s”", codePage->second.c_str());
       return false;
     }
     iconv_close(probe);

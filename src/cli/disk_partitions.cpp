@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "cli/cli_language.h"
 #include "platform/raw_device.h"
 #include "volume/volume_factory.h"
 
@@ -48,13 +49,14 @@ bool ReadDiskPartitions(char letter, DiskPartitions* disk) {
   for (const PartitionEntry& partition : disk->table.partitions) {
     uint8_t boot[512];
     const bool readable = partition.byteOffset % 512 == 0 && device.Read(partition.byteOffset >> 9, 1, boot);
-    disk->contents.push_back(readable ? DescribeBootSector(boot) : "unreadable");
+    disk->contents.push_back(readable ? DescribeBootSector(boot) : std::string(Say("unreadable", "无法读取")));
   }
   return true;
 }
 
 std::string FormatDiskPartitions(const DiskPartitions& disk) {
-  std::string text = "      #   start (bytes)    size (bytes)  type                          file system\n";
+  std::string text = Say("      #   start (bytes)    size (bytes)  type                          file system\n",
+                         "      #   起始（字节）     大小（字节）    类型                          文件系统\n");
   char line[256];
   for (size_t i = 0; i < disk.table.partitions.size(); ++i) {
     const PartitionEntry& p = disk.table.partitions[i];
@@ -63,8 +65,8 @@ std::string FormatDiskPartitions(const DiskPartitions& disk) {
                   p.typeName.c_str(), i < disk.contents.size() ? disk.contents[i].c_str() : "");
     text += line;
   }
-  if (disk.table.partitions.empty()) text += "  (no partitions)\n";
-  for (const std::string& warning : disk.table.warnings) text += "  warning: " + warning + "\n";
+  if (disk.table.partitions.empty()) text += Say("  (no partitions)\n", "  （没有分区）\n");
+  for (const std::string& warning : disk.table.warnings) text += Say("  warning: ", "  警告：") + warning + "\n";
   return text;
 }
 

@@ -44,7 +44,10 @@ const char kExtractHelp[] =
     "  --force            write even when OUTFILE lies on the volume being read\n"
     "OUTFILE may not be a disk (a block device). OUTFILE \"-\" writes the file to standard\n"
     "output. OUTFILE gets its name only when complete: an interrupted extract (exit\n"
-    "status 130) or a failed one leaves nothing under it.\n";
+    "status 130) or a failed one leaves nothing under it. A file cut short by an\n"
+    "unreadable part of the volume keeps what was read, in OUTFILE or on standard\n"
+    "output, and exits 1. A deleted FAT file whose first cluster another file uses now\n"
+    "is overwritten: nothing is written and the exit status is 1.\n";
 
 // Copies `path` to standard output; false when a read or a write failed.
 bool CopyToStdout(const std::string& path) {
@@ -110,26 +113,31 @@ int RunExtract(const Arguments& args) {
   }
   FsType forced = kFsNone;
   if (!ApplyCommonOptions(parsed, &forced, &error)) return UsageError(error);
-  if (parsed.operands.size() != 3) return UsageError("extract takes SOURCE ID OUTFILE (try extract --help)");
+  if (parsed.operands.size() != 3) return UsageError(Say("extract takes SOURCE ID OUTFILE (try extract --help)",
+                                                             "extract 需要 SOURCE ID OUTFILE（请看 extract --help）"));
   const std::string& source = parsed.operands[0];
   uint32_t id = 0;
-  if (!ParseCatalogueId(parsed.operands[1], &id)) return UsageError("'" + parsed.operands[1] + "' is not a catalogue id");
+  if (!ParseCatalogueId(parsed.operands[1], &id)) return UsageError(SayFormatted("'%s' is not a catalogue id", "“%s”不是目录编号", parsed.operands[1].c_str()));
   const std::string output = parsed.operands[2];
   const bool toStdout = output == "-";
-  if (!toStdout && IsSameFile(output, source)) return UsageError("OUTFILE is the source itself; the source is never written");
-  if (!toStdout && IsDisk(output)) return UsageError("OUTFILE " + output + " is a disk; extract writes files only");
+  if (!toStdout && IsSameFile(output, source)) return UsageError(Say("OUTFILE is the source itself; the source is never written", "OUTFILE 就是来源本身；来源永远不会被写入"));
+  if (!toStdout && IsDisk(output)) return UsageError(SayFormatted("OUTFILE %s is a disk; extract writes files only", "OUTFILE %s 是磁盘；extract 只写入文件", output.c_str()));
 
   CCatalogueSession session;
   if (!session.Open(source, forced, &error)) return UsageError(error);
   if (!toStdout && !parsed.Has("--force") && OutputLiesOnSource(source, FolderOf(output)))
-    return UsageError("OUTFILE " + output + " lies on " + source +
-                      ", the volume being read: writing there can overwrite the deleted data being recovered. "
-                      "Choose another volume, or give --force to write there anyway");
+    return UsageError(SayFormatted("OUTFILE %s lies on %s, the volume being read: writing there can overwrite the deleted "
+                                   "data being recovered. Choose another volume, or give --force to write there anyway",
+                                   "OUTFILE %s 位于正在读取的卷 %s 上：写入那里可能会覆盖正要恢复的已删除数据。"
+                                   "请选择另一个卷，或给出 --force 仍然写入那里",
+                                   output.c_str(), source.c_str()));
   session.Scan();
   const FileMatch match = FindFileById(session.Folders(), id);
   if (match.file == nullptr) {
-    if (session.Folders().Find(id) != nullptr) return UsageError("id " + parsed.operands[1] + " is a folder, not a file");
-    return UsageError("no file with id " + parsed.operands[1] + " in " + source);
+    if (session.Folders().Find(id) != nullptr)
+      return UsageError(SayFormatted("id %s is a folder, not a file", "编号 %s 是文件夹，不是文件", parsed.operands[1].c_str()));
+    return UsageError(SayFormatted("no file with id %s in %s", "编号为 %s 的文件不在 %s 中", parsed.operands[1].c_str(),
+                                   source.c_str()));
   }
 
   CInterruptScope interruptScope;
@@ -141,6 +149,7 @@ int RunExtract(const Arguments& args) {
   job.m_sourceDrive = session.DriveLetter();
   job.m_recoverStreams = parsed.Has("--streams");
   const CFileEntry& file = *match.file;
+  job.m_fileDeleted = file.m_deleted;
   const std::string outputPath = toStdout ? TemporaryFolder() + "extract" : platform::Utf8ToCatalogue(output);
   CStagedOutput staged(outputPath);
   const bool streams = job.m_recoverStreams && !toStdout;
@@ -151,22 +160,36 @@ int RunExtract(const Arguments& args) {
       streams, &job);
   const DWORD outputError = platform::LastOutputError();
   progress.Finish();
-  const std::string shown = toStdout ? std::string("standard output") : output;
+  const std::string shown = toStdout ? std::string(Say("standard output", "标准输出")) : output;
   if (InterruptFlag().load()) {
     staged.Discard(job.m_outputStreams);
     std::fprintf(stderr, "restavo-cli: %s\n",
                  SayFormatted("interrupted; nothing was written to %s", "已中断；未写入 %s", shown.c_str()).c_str());
     return kInterruptedExitStatus;
   }
-  // Cut short by the volume (a bad cluster): what was read is kept and said to be incomplete.
-  if (!written && outputError == 0 && !toStdout &&
-      platform::GetAttributes(staged.Path().c_str()) != platform::kInvalidFileAttributes &&
-      staged.Commit(outputPath, job.m_outputStreams)) {
+  if (!written && job.m_firstClusterReused) {
+    staged.Discard(job.m_outputStreams);
     std::fprintf(stderr, "restavo-cli: %s\n",
-                 SayFormatted("%s is incomplete: the volume could not be read to its end; what was read is kept",
-                              "%s 不完整：无法读到卷上该文件的结尾；已保留读出的部分", output.c_str())
+                 SayFormatted("id %u cannot be recovered: its first cluster is now used by another file; nothing "
+                              "was written to %s",
+                              "id %u 无法恢复：它的第一个簇现在已被另一个文件使用；未写入 %s",
+                              static_cast<unsigned>(id), shown.c_str())
                      .c_str());
     return 1;
+  }
+  // Cut short by the volume (a bad cluster): what was read is kept, on
+  // standard output as in a file, and said to be incomplete.
+  if (!written && outputError == 0 &&
+      platform::GetAttributes(staged.Path().c_str()) != platform::kInvalidFileAttributes) {
+    const bool kept = toStdout ? CopyToStdout(staged.Path()) : staged.Commit(outputPath, job.m_outputStreams);
+    if (toStdout) staged.Discard({});
+    if (kept) {
+      std::fprintf(stderr, "restavo-cli: %s\n",
+                   SayFormatted("%s is incomplete: the volume could not be read to its end; what was read is kept",
+                                "%s 不完整：无法读到卷上该文件的结尾；已保留读出的部分", shown.c_str())
+                       .c_str());
+      return 1;
+    }
   }
   if (!written) {
     staged.Discard(job.m_outputStreams);

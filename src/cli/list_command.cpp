@@ -7,6 +7,7 @@
 #include "cli/catalogue_session.h"
 #include "cli/catalogue_walk.h"
 #include "cli/cli_arguments.h"
+#include "cli/cli_language.h"
 #include "cli/list_format.h"
 #include "cli/listed_text.h"
 #include "cli/volume_size_check.h"
@@ -46,10 +47,13 @@ bool ClaimsMoreThanSourceHolds(CCatalogueSession& session, const std::string& so
   if (volume->ReadSectors(0, sector.data(), &error, 1) != 1) return false;
   const uint64_t claimed = ClaimedVolumeBytes(sector.data());
   if (claimed <= available) return false;
-  std::fprintf(stderr,
-               "restavo-cli: warning: the boot sector of %s claims %llu bytes, but it holds %llu: the "
-               "listing holds only what can be read\n",
-               source.c_str(), static_cast<unsigned long long>(claimed), static_cast<unsigned long long>(available));
+  std::fprintf(stderr, "restavo-cli: %s\n",
+               SayFormatted("warning: the boot sector of %s claims %llu bytes, but it holds %llu: the listing holds "
+                            "only what can be read",
+                            "警告：%s 的引导扇区声称有 %llu 字节，但它只有 %llu 字节：列表只包含能读到的内容",
+                            source.c_str(), static_cast<unsigned long long>(claimed),
+                            static_cast<unsigned long long>(available))
+                   .c_str());
   return true;
 }
 
@@ -80,7 +84,8 @@ int RunList(const Arguments& args) {
   FsType forced = kFsNone;
   if (!ApplyCommonOptions(parsed, &forced, &error)) return UsageError(error);
   if (parsed.operands.empty() || parsed.operands.size() > 2)
-    return UsageError("list takes SOURCE and at most one FOLDER (try list --help)");
+    return UsageError(Say("list takes SOURCE and at most one FOLDER (try list --help)",
+                          "list 需要 SOURCE 以及至多一个 FOLDER（请看 list --help）"));
 
   // The catalogue of a big volume is 100,000s of small records, and the
   // process ends once they are printed: freeing them one by one would take
@@ -97,17 +102,21 @@ int RunList(const Arguments& args) {
   if (parsed.operands.size() == 2) {
     const FolderItemPath* folder = FindListedFolder(items, parsed.operands[1]);
     if (folder == nullptr)
-      return UsageError(parsed.operands[1] + ": no such folder in the catalogue of " + parsed.operands[0]);
+      return UsageError(SayFormatted("%s: no such folder in the catalogue of %s", "%s：%s 的目录中没有这个文件夹",
+                                     parsed.operands[1].c_str(), parsed.operands[0].c_str()));
     onlyFolder = static_cast<size_t>(folder - items.data());
   }
   WriteListing(items, parsed.Has("--deleted-only"), stdout, onlyFolder);
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    std::fprintf(stderr, "restavo-cli: cannot write the listing: %s\n", std::strerror(errno));
+    std::fprintf(stderr, "restavo-cli: %s\n",
+                 SayFormatted("cannot write the listing: %s", "无法写出列表：%s", std::strerror(errno)).c_str());
     return 1;
   }
   if (result != 0 && result != 0x05670000u) {
-    std::fprintf(stderr, "restavo-cli: the scan ended early (error 0x%08X); the listing is what it found\n",
-                 static_cast<unsigned>(result));
+    std::fprintf(stderr, "restavo-cli: %s\n",
+                 SayFormatted("the scan ended early (error 0x%08X); the listing is what it found",
+                              "扫描提前结束（错误 0x%08X）；列表是已找到的内容", static_cast<unsigned>(result))
+                     .c_str());
     return 1;
   }
   return truncated ? 1 : 0;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "cli/cli_language.h"
 #include "cli/commands.h"
 #include "cli/stderr_prompt.h"
 #include "cli/terminal.h"
@@ -53,5 +54,5 @@ int main(int argc, char** argv) {
   if (command == "list") return RunList(args);
   if (command == "extract") return RunExtract(args);
   if (command == "recover") return RunRecover(args);
-  return UsageError("unknown command '" + command + "' (try --help)");
+  return UsageError(SayFormatted("unknown command '%s' (try --help)", "未知的命令“%s”（请看 --help）", command.c_str()));
 }

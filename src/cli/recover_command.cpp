@@ -19,6 +19,7 @@
 #include "cli/recover_volume_guard.h"
 #include "cli/terminal.h"
 #include "operations/recover_job.h"
+#include "operations/recover_run_state.h"
 #include "output/file_system_helpers.h"
 #include "output/output_path.h"
 #include "output/output_record.h"
@@ -53,8 +54,9 @@ const char kRecoverHelp[] =
     "  --id ID[,ID...]    the files with these catalogue ids (the id column of list)\n"
     "  --verbose          show the engines' read diagnostics in full\n"
     "  --damaged MODE     names with lost characters (\"?\"): rename (default: every \"?\"\n"
-    "                     becomes \"_\"), skip (leave such items out) or skip-all (stop at\n"
-    "                     the first one)\n"
+    "                     becomes \"_\"), skip (leave such items out) or skip-all (the\n"
+    "                     window's \"skip all\": from the first one on, no damaged name is\n"
+    "                     handled; every other file is still recovered)\n"
     "  --force            write even when the output folder lies on the volume being read\n"
     "                     (this can overwrite the deleted data being recovered)\n"
     "\n"
@@ -62,13 +64,20 @@ const char kRecoverHelp[] =
     "time; on Windows the creation time as well (Linux file systems do not let a program\n"
     "set a creation time). The stream \"file:stream\" is written, natively, as a separate\n"
     "file of that name beside \"file\"; on Windows as the file's own stream.\n"
-    "Each file is written under a temporary name in its folder and takes its own name\n"
-    "only when complete, so an interrupted run leaves no partial file behind (a file cut\n"
-    "short by an unreadable part of the volume keeps what was read and is reported).\n"
+    "A new file is written under its own name and removed again when its copy fails or\n"
+    "the run is interrupted; a file that replaces one already there is written under a\n"
+    "temporary name in its folder and takes the name only when complete, so the file that\n"
+    "stood there survives. A file cut short by an unreadable part of the volume keeps what\n"
+    "was read and is reported. A deleted FAT file whose first cluster another file uses\n"
+    "now is overwritten: nothing is written for it and it counts as failed. A file that\n"
+    "fails does not end the run: the files after it are still recovered. Output folders\n"
+    "the run made that nothing ended up in are removed again.\n"
     "Messages go to stderr (in Chinese when LANG or LC_MESSAGES starts with zh), and a\n"
-    "last line sums up: \"12 recovered, 1 failed, 2 written under numbered names, 0 skipped\".\n"
-    "Exit status: 0 everything asked for was done, 1 something could not be recovered,\n"
-    "2 bad arguments or an unusable source, 130 interrupted (Ctrl-C).\n"
+    "last line accounts for every file asked for: \"12 recovered, 1 failed, 2 written under\n"
+    "numbered names, 0 skipped\" (those written under numbered names are among the\n"
+    "recovered), and \", 3 not attempted (stopped)\" when the run ended early.\n"
+    "Exit status: 0 everything asked for was done, 1 something failed or was not\n"
+    "attempted, 2 bad arguments or an unusable source, 130 interrupted (Ctrl-C).\n"
     "\n";
 
 class CPromptScope {
@@ -112,7 +121,8 @@ bool ParseExisting(const ParsedArguments& parsed, ExistingPolicy* policy, std::s
   *policy = parsed.Has("--overwrite") ? ExistingPolicy::kOverwrite : ExistingPolicy::kNumber;
   if (value == parsed.values.end()) return true;
   if (parsed.Has("--overwrite") && value->second != "overwrite") {
-    *error = "--overwrite and --existing " + value->second + " contradict each other";
+    *error = SayFormatted("--overwrite and --existing %s contradict each other", "--overwrite 与 --existing %s 相互矛盾",
+                          value->second.c_str());
     return false;
   }
   if (value->second == "number") {
@@ -122,7 +132,7 @@ bool ParseExisting(const ParsedArguments& parsed, ExistingPolicy* policy, std::s
   } else if (value->second == "overwrite") {
     *policy = ExistingPolicy::kOverwrite;
   } else {
-    *error = "--existing takes number, skip or overwrite";
+    *error = Say("--existing takes number, skip or overwrite", "--existing 只接受 number、skip 或 overwrite");
     return false;
   }
   return true;
@@ -139,7 +149,7 @@ bool ParseIds(const ParsedArguments& parsed, std::vector<uint32_t>* ids, std::st
       const std::string text = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
       uint32_t id = 0;
       if (!ParseCatalogueId(text, &id)) {
-        *error = "'" + text + "' is not a catalogue id";
+        *error = SayFormatted("'%s' is not a catalogue id", "“%s”不是目录编号", text.c_str());
         return false;
       }
       ids->push_back(id);
@@ -159,7 +169,7 @@ bool ParseDamaged(const ParsedArguments& parsed, DamagedNamePolicy* policy, std:
   } else if (value->second == "skip-all") {
     *policy = DamagedNamePolicy::kSkipAll;
   } else {
-    *error = "--damaged takes rename, skip or skip-all";
+    *error = Say("--damaged takes rename, skip or skip-all", "--damaged 只接受 rename、skip 或 skip-all");
     return false;
   }
   return true;
@@ -176,7 +186,7 @@ bool OutputRoot(const ParsedArguments& parsed, std::string* root, std::string* e
   TrimTrailingBlanks(buffer.data());
   *root = buffer.data();
   if (root->empty()) {
-    *error = "--out needs a folder";
+    *error = Say("--out needs a folder", "--out 需要一个文件夹");
     return false;
   }
   if (!EndsInSeparator(*root)) *root += '\\';
@@ -212,8 +222,10 @@ bool ResolveTargets(const std::vector<std::string>& paths, const std::vector<Fol
     const bool relative = !path.empty() && path != "." && path.compare(0, 2, "./") != 0;
     const std::string fromRoot = !relative ? path : (path[0] == '/' ? "." + path : "./" + path);
     if (!FindAsListed(items, path, &target) && !(relative && FindAsListed(items, fromRoot, &target))) {
-      std::fprintf(stderr, "restavo-cli: %s: no such file or folder in the catalogue of %s\n", given.c_str(),
-                   source.c_str());
+      std::fprintf(stderr, "restavo-cli: %s\n",
+                   SayFormatted("%s: no such file or folder in the catalogue of %s", "%s：%s 的目录中没有这个文件或文件夹",
+                                given.c_str(), source.c_str())
+                       .c_str());
       allFound = false;
       continue;
     }
@@ -236,8 +248,10 @@ bool ResolveIds(const std::vector<uint32_t>& ids, const std::vector<FolderItemPa
       }
     }
     if (match.file == nullptr || under == nullptr) {
-      std::fprintf(stderr, "restavo-cli: no file with id %u in the catalogue of %s\n", static_cast<unsigned>(id),
-                   source.c_str());
+      std::fprintf(stderr, "restavo-cli: %s\n",
+                   SayFormatted("no file with id %u in the catalogue of %s", "编号为 %u 的文件不在 %s 的目录中",
+                                static_cast<unsigned>(id), source.c_str())
+                       .c_str());
       allFound = false;
       continue;
     }
@@ -248,6 +262,32 @@ bool ResolveIds(const std::vector<uint32_t>& ids, const std::vector<FolderItemPa
     targets->push_back(target);
   }
   return allFound;
+}
+
+// The files a target asks for: a file itself, a folder its deleted files
+// and those of every folder below it.
+unsigned AskedBy(const Target& target, CInMemoryTree& tree, CFolderMap& folders) {
+  return target.file != nullptr ? 1 : CountDeletedFilesBelow(tree, folders, target.folder->item);
+}
+
+// The folder `path` (ending in a backslash) stands in, or empty at the top.
+std::string ParentFolder(const std::string& path) {
+  size_t end = path.size();
+  while (end > 0 && path[end - 1] == '\\') --end;
+  size_t cut = std::string::npos;
+  // A character at a time: a second byte of a code page 936 character may be 0x5C.
+  for (size_t at = 0; at < end; at += platform::CatalogueCharacterBytes(path.data(), at, end))
+    if (path[at] == '\\') cut = at;
+  return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+}
+
+// The folders from `folder` up to the output root that this run made and
+// that nothing ended up in.
+void RemoveEmptyMadeFolders(std::string folder, const std::string& root) {
+  while (folder.size() >= root.size() && RemoveIfMadeAndEmpty(folder)) {
+    if (folder.size() == root.size()) break;
+    folder = ParentFolder(folder);
+  }
 }
 
 // Every top-level item: the root and the placeholder folders beside it.
@@ -284,7 +324,8 @@ int RunRecover(const Arguments& args) {
   if (!ParseIds(parsed, &ids, &error)) return UsageError(error);
   const bool all = parsed.Has("--all");
   if (parsed.operands.empty() || (parsed.operands.size() < 2 && ids.empty() && !all))
-    return UsageError("recover takes SOURCE and at least one PATH, --id or --all (try recover --help)");
+    return UsageError(Say("recover takes SOURCE and at least one PATH, --id or --all (try recover --help)",
+                          "recover 需要 SOURCE 以及至少一个 PATH、--id 或 --all（请看 recover --help）"));
   std::string outputRoot;
   if (!OutputRoot(parsed, &outputRoot, &error)) return UsageError(error);
   const std::string& source = parsed.operands[0];
@@ -293,17 +334,22 @@ int RunRecover(const Arguments& args) {
   if (!session.Open(source, forced, &error)) return UsageError(error);
   if (!parsed.Has("--force") && OutputLiesOnSource(source, outputRoot)) {
     const auto out = parsed.values.find("--out");
-    return UsageError("the output folder " + (out != parsed.values.end() ? out->second : std::string("recovered")) +
-                      " lies on " + source +
-                      ", the volume being read: writing there can overwrite the deleted data being "
-                      "recovered. Choose a folder on another volume, or give --force to write there anyway");
+    const std::string folder = out != parsed.values.end() ? out->second : std::string("recovered");
+    return UsageError(SayFormatted("the output folder %s lies on %s, the volume being read: writing there can "
+                                   "overwrite the deleted data being recovered. Choose a folder on another volume, or "
+                                   "give --force to write there anyway",
+                                   "输出文件夹 %s 位于正在读取的卷 %s 上：写入那里可能会覆盖正要恢复的已删除数据。"
+                                   "请选择另一个卷上的文件夹，或给出 --force 仍然写入那里",
+                                   folder.c_str(), source.c_str()));
   }
   const uint32_t scanResult = session.Scan();
   bool failed = false;
   bool told = false;  // a failure was already explained on stderr
   if (scanResult != 0 && scanResult != 0x05670000u) {
-    std::fprintf(stderr, "restavo-cli: the scan ended early (error 0x%08X); recovering from what it found\n",
-                 static_cast<unsigned>(scanResult));
+    std::fprintf(stderr, "restavo-cli: %s\n",
+                 SayFormatted("the scan ended early (error 0x%08X); recovering from what it found",
+                              "扫描提前结束（错误 0x%08X）；从已找到的内容中恢复", static_cast<unsigned>(scanResult))
+                     .c_str());
     failed = true;
     told = true;
   }
@@ -338,8 +384,17 @@ int RunRecover(const Arguments& args) {
   job.m_recoverStreams = parsed.Has("--streams");
 
   CInMemoryTree& tree = session.Tree();
-  bool cancel = false;
+  std::vector<unsigned> asked;
+  unsigned askedInAll = 0;
   for (const Target& target : targets) {
+    asked.push_back(AskedBy(target, tree, session.Folders()));
+    askedInAll += asked.back();
+  }
+  prompt.SetAsked(askedInAll);
+
+  bool cancel = false;
+  for (size_t index = 0; index < targets.size(); ++index) {
+    const Target& target = targets[index];
     if (cancel || InterruptFlag().load()) break;
     // --structure: a folder goes below its parent's path, a file below its folder's.
     std::string base = outputRoot;
@@ -349,19 +404,23 @@ int RunRecover(const Arguments& args) {
     }
     std::vector<char> prepared(kOutputPathSize, '\0');
     if (base.size() + 1 > prepared.size()) {
-      std::fprintf(stderr, "restavo-cli: %s: the output path is too long\n", target.path.c_str());
+      std::fprintf(stderr, "restavo-cli: %s\n",
+                   SayFormatted("%s: the output path is too long", "%s：输出路径太长", target.path.c_str()).c_str());
+      prompt.FilesPassedOver(asked[index], FileOutcome::kFailed);
       failed = true;
       told = true;
       continue;
     }
     std::copy(base.begin(), base.end(), prepared.begin());
     prompt.SetOutputFolder(base);
-    bool skip = false;
-    if (!PrepareOutputPath(prepared.data(), prepared.size(), true, &skip, &cancel)) {
-      failed = true;
+    const FolderReady ready = PrepareRunFolder(prepared.data(), prepared.size(), &job);
+    if (ready != FolderReady::kReady) {
+      // What the target asked for is accounted for all the same.
+      prompt.FilesPassedOver(asked[index], ready == FolderReady::kFailed ? FileOutcome::kFailed
+                                                                        : FileOutcome::kNameSkipped);
+      if (ready == FolderReady::kFailed) failed = true;
       continue;
     }
-    if (skip || cancel) continue;
 
     bool done;
     if (target.file != nullptr) {
@@ -373,6 +432,7 @@ int RunRecover(const Arguments& args) {
                            job.m_recoverStreams, &cancel, &job);
     }
     if (!done) failed = true;
+    if (asked[index] > 0) RemoveEmptyMadeFolders(prepared.data(), outputRoot);
   }
   progress.Finish();
   running.store(false);
@@ -395,7 +455,7 @@ int RunRecover(const Arguments& args) {
   }
   std::fprintf(stderr, "%s\n", prompt.Summary().c_str());
   if (interrupted) return kInterruptedExitStatus;
-  return failed || prompt.SawError() ? 1 : 0;
+  return failed || prompt.SawError() || prompt.NotAttempted() > 0 ? 1 : 0;
 }
 
 }  // namespace cli

@@ -78,7 +78,7 @@ int CCliPrompt::ShowMessage(const char* text, const char* caption, UINT flags) {
   const int answer = question ? (m_existing == ExistingPolicy::kOverwrite ? IDYES : IDNO) : IDOK;
   const std::string raw = text != nullptr ? text : "";
   std::string argument;
-  if (IsFilledString(raw, IDS_CANNOT_RECOVER, &argument)) {
+  if (IsFilledString(raw, IDS_CANNOT_RECOVER, &argument) || IsFilledString(raw, IDS_FIRST_CLUSTER_REUSED, &argument)) {
     // The file's own line said what happened, and why.
     if (m_failureTold) {
       m_failureTold = false;
@@ -120,16 +120,11 @@ int CCliPrompt::ShowMessage(const char* text, const char* caption, UINT flags) {
 }
 
 int CCliPrompt::AskDamagedName(const char* damagedName, char* newName, size_t newNameSize) {
+  // The recovery tells how each file settled (a skipped one included): it is counted there.
   if (m_damaged == DamagedNamePolicy::kSkipAll) return kDamagedNameSkipAll;
-  if (m_damaged == DamagedNamePolicy::kSkip) {
-    ++m_counts.skipped;
-    return kDamagedNameSkip;
-  }
+  if (m_damaged == DamagedNamePolicy::kSkip) return kDamagedNameSkip;
   const std::string proposal = ProposeNewName(damagedName != nullptr ? damagedName : "");
-  if (!IsUsableName(proposal) || proposal.size() + 1 > newNameSize) {
-    ++m_counts.skipped;
-    return kDamagedNameSkip;
-  }
+  if (!IsUsableName(proposal) || proposal.size() + 1 > newNameSize) return kDamagedNameSkip;
   std::memcpy(newName, proposal.c_str(), proposal.size() + 1);
   return kDamagedNameRename;
 }
@@ -178,9 +173,33 @@ void CCliPrompt::FileSettled(const char* wanted, const char* written, FileOutcom
       else
         Tell(SayFormatted("%s: could not be recovered from the volume", "%s：无法从卷中恢复", wantedPath.c_str()));
       break;
-    case FileOutcome::kInterrupted:
+    case FileOutcome::kNameSkipped:
+      ++m_counts.skipped;
       break;
+    case FileOutcome::kFirstClusterReused:
+      ++m_counts.failed;
+      m_sawError = true;
+      m_failureTold = true;
+      Tell(SayFormatted("%s: cannot be recovered: its first cluster is now used by another file; nothing was written",
+                        "%s：无法恢复：它的第一个簇现在已被另一个文件使用；未写入任何内容", wantedPath.c_str()));
+      break;
+    case FileOutcome::kInterrupted:
+      break;  // not attempted: the run was stopped
   }
+}
+
+void CCliPrompt::FilesPassedOver(unsigned count, FileOutcome outcome) {
+  if (outcome == FileOutcome::kFailed) {
+    m_counts.failed += count;
+    if (count > 0) m_sawError = true;
+  } else {
+    m_counts.skipped += count;
+  }
+}
+
+unsigned CCliPrompt::NotAttempted() const {
+  const unsigned settled = m_counts.recovered + m_counts.failed + m_counts.skipped;
+  return m_asked > settled ? m_asked - settled : 0;
 }
 
 void CCliPrompt::FileStarting(const char*, uint64_t bytes) {
@@ -188,9 +207,13 @@ void CCliPrompt::FileStarting(const char*, uint64_t bytes) {
 }
 
 std::string CCliPrompt::Summary() const {
-  return SayFormatted("%u recovered, %u failed, %u written under numbered names, %u skipped",
-                      "%u 个已恢复，%u 个失败，%u 个以编号名称写入，%u 个跳过", m_counts.recovered, m_counts.failed,
-                      m_counts.numbered, m_counts.skipped);
+  std::string summary =
+      SayFormatted("%u recovered, %u failed, %u written under numbered names, %u skipped",
+                   "%u 个已恢复，%u 个失败，%u 个以编号名称写入，%u 个跳过", m_counts.recovered, m_counts.failed,
+                   m_counts.numbered, m_counts.skipped);
+  if (NotAttempted() > 0)
+    summary += SayFormatted(", %u not attempted (stopped)", "，%u 个未尝试（已停止）", NotAttempted());
+  return summary;
 }
 
 }  // namespace cli

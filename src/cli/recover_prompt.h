@@ -28,6 +28,7 @@ class CCliPrompt : public CUserPrompt {
   ExistingFileAnswer AskExistingFile(const char* path) override;
   void FileSettled(const char* wanted, const char* written, FileOutcome outcome, DWORD error) override;
   void FileStarting(const char* path, uint64_t bytes) override;
+  void FilesPassedOver(unsigned count, FileOutcome outcome) override;
 
   void SetExistingPolicy(ExistingPolicy policy) { m_existing = policy; }
   // A progress line to clear before a message is written.
@@ -48,7 +49,12 @@ class CCliPrompt : public CUserPrompt {
     unsigned skipped = 0;
   };
   const Counts& Tally() const { return m_counts; }
-  // "12 recovered, 1 failed, 2 written under numbered names, 0 skipped"
+  // How many files the run was asked for: those not settled when it ended
+  // were not attempted (the run was stopped).
+  void SetAsked(unsigned asked) { m_asked = asked; }
+  unsigned NotAttempted() const;
+  // "12 recovered, 1 failed, 2 written under numbered names, 0 skipped", and
+  // ", 3 not attempted (stopped)" when some were not.
   std::string Summary() const;
 
  private:
@@ -60,6 +66,7 @@ class CCliPrompt : public CUserPrompt {
   bool m_verbose = false;
   bool m_failureTold = false;  // the failure the next "cannot recover" box is about was told
   Counts m_counts;
+  unsigned m_asked = 0;
   std::string m_outputFolder;
   CTerminalProgress* m_progress = nullptr;
 };

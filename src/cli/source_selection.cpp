@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "cli/cli_arguments.h"
+#include "cli/cli_language.h"
 
 namespace restavo {
 namespace cli {
@@ -32,20 +33,22 @@ bool ParseSourceSelection(const ParsedArguments& parsed, SourceSelection* select
   auto partition = parsed.values.find("--partition");
   auto offset = parsed.values.find("--offset");
   if (partition != parsed.values.end() && offset != parsed.values.end()) {
-    *error = "give --partition or --offset, not both";
+    *error = Say("give --partition or --offset, not both", "请只给 --partition 或 --offset 其中之一");
     return false;
   }
   if (partition != parsed.values.end()) {
     uint64_t number = 0;
     if (!ParseDecimal(partition->second, UINT32_MAX, &number) || number == 0) {
-      *error = "--partition takes a partition number from 1, not '" + partition->second + "'";
+      *error = SayFormatted("--partition takes a partition number from 1, not '%s'",
+                            "--partition 需要从 1 起的分区编号，而不是“%s”", partition->second.c_str());
       return false;
     }
     selection->partition = static_cast<uint32_t>(number);
   }
   if (offset != parsed.values.end()) {
     if (!ParseDecimal(offset->second, INT64_MAX, &selection->offset)) {
-      *error = "--offset takes a byte count, not '" + offset->second + "'";
+      *error = SayFormatted("--offset takes a byte count, not '%s'", "--offset 需要字节数，而不是“%s”",
+                            offset->second.c_str());
       return false;
     }
     selection->atOffset = true;

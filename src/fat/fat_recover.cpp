@@ -1,6 +1,8 @@
-// Recover: writes one catalogued file cluster by cluster. While the table still
-// links the file it follows the chain; once an entry reads 0 (the chain was
-// freed on deletion) it takes the next free cluster after the current one.
+// Recover: writes one catalogued file cluster by cluster. A live file follows
+// its chain in the table. A deleted file never does: its clusters were freed
+// when it was deleted, so any of them that is in use now belongs to another
+// file. It takes its first cluster and then the free clusters after it, and
+// when its first cluster is in use the file is overwritten: nothing is written.
 #include <algorithm>
 #include <new>
 #include <string>
@@ -87,6 +89,18 @@ bool CFatVolume::Recover(uint32_t referenceLow, uint32_t referenceHigh, uint32_t
   bool result = true;
   uint32_t remaining = sizeLow;
   uint32_t cluster = referenceLow;
+  CFatTable& table = *m_fatTable;
+
+  const bool deleted = job != nullptr && job->m_fileDeleted;
+  if (deleted && remaining != 0 && cluster >= 2) {
+    uint32_t firstEntry = 0;
+    table.GetFatEntry(cluster, &firstEntry);  // a failed read leaves 0: taken as free
+    if (firstEntry != 0) {
+      g_debugLog.LogPrintf("first cluster 0x%x is in use (0x%x): overwritten", cluster, firstEntry);
+      job->m_firstClusterReused = true;
+      return false;
+    }
+  }
 
   platform::OutputFile file = platform::CreateOutputFile(outputPath);
   if (file == platform::kNoFile) return false;
@@ -109,10 +123,10 @@ bool CFatVolume::Recover(uint32_t referenceLow, uint32_t referenceHigh, uint32_t
   // A chain that comes back to a cluster already written would repeat the
   // same clusters until the size is used up: it ends there instead.
   CWrittenClusters written;
-  bool freeRun = false;
+  // A deleted file is in a free-cluster run from its first cluster on.
+  bool freeRun = deleted;
   const uint32_t limit = GetTotalSectors();
   const uint32_t clusterBytes = m_bytesPerCluster;
-  CFatTable& table = *m_fatTable;
 
   while (remaining != 0) {
     if (StopRequested(job)) {

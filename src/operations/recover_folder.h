@@ -23,11 +23,17 @@ std::string GetItemPath(CTreeControl& tree, TreeItem item);
 // proposal; "?" damage is kept for the output path preparation to ask about.
 std::string SafeComponent(const std::string& name);
 
+// The deleted files of the folder shown by `item` and of every folder below
+// it: what recovering that folder asks for.
+unsigned CountDeletedFilesBelow(CTreeControl& tree, CFolderMap& folders, TreeItem item);
+
 // Recovers the folder shown by `item` into `basePath` (ending in a
 // backslash): the folder "." (the root) goes straight into the base path,
 // any other below it under its own name. A deleted folder is always created;
 // a folder that still exists only when it holds a deleted file somewhere.
-// False when something in it could not be recovered (the user was told).
+// A folder the run made that none of its files ended up in is removed again.
+// A file or folder that fails does not end the walk. False when something in
+// it could not be recovered (the user was told).
 bool RecoverFolder(CTreeControl& tree, CFolderMap& folders, TreeItem item, const std::string& basePath,
                    CDiskVolume* volume, bool recoverStreams, bool* cancel, CRecoverJob* job);
 

@@ -13,6 +13,14 @@
 
 namespace restavo {
 
+// Why a file could not be recovered.
+enum class FileFailure {
+  kNone,
+  kVolume,              // the volume could not be read (what was read may stand)
+  kOutput,              // the output could not be written: full, refused, or its folder not made
+  kFirstClusterReused,  // a deleted FAT file whose first cluster another file now uses
+};
+
 struct CRecoverJob {
   // One selected row of a list run: a folder row gives {its tree item, null},
   // a file row {the file's m_id, a heap copy of its name}.
@@ -47,6 +55,23 @@ struct CRecoverJob {
   // The named streams the engine made for the file being written ("file:name"
   // each, only those it created): natively separate files that go with it.
   std::vector<std::string> m_outputStreams;
+  // Set by the recovery step for the file being written: it is deleted (by
+  // its own entry or with its folder), so a FAT engine must not follow the
+  // allocation table, which then describes other files.
+  bool m_fileDeleted = false;
+  // Set by the FAT engine: the deleted file's first cluster belongs to
+  // another file now, so nothing was written.
+  bool m_firstClusterReused = false;
+  // Why the last file the recovery step settled failed.
+  FileFailure m_lastFailure = FileFailure::kNone;
+
+  // Run-wide answers. The user chose "skip all" for a damaged name: every
+  // later damaged name is skipped without asking, everything else is still
+  // recovered.
+  bool m_skipDamagedNames = false;
+  // The output could not be written once and the user was asked whether to
+  // go on; the question is not asked again in this run.
+  bool m_outputFailureAsked = false;
 };
 
 }  // namespace restavo

@@ -63,6 +63,11 @@ bool PrepareOutputPath(char* path, size_t pathSize, bool showErrors, bool* skip,
     const size_t end = NextBackslash(given, at);
     std::string component = given.substr(at, end - at);
     if (HoldsQuestionMark(component)) {
+      // Skip all was chosen before: no more damaged names are handled.
+      if (skipAll != nullptr && *skipAll) {
+        if (skip != nullptr) *skip = true;
+        return true;
+      }
       char newName[MAX_PATH + 1] = {};
       const int answer = UserPrompt().AskDamagedName(component.c_str(), newName, sizeof(newName));
       if (answer == kDamagedNameSkipAll) {

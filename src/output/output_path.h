@@ -21,7 +21,9 @@ constexpr size_t kMaxFolderPath = PATH_MAX - 1;
 constexpr size_t kOutputPathSize = kMaxFolderPath + 1 > 1024 ? kMaxFolderPath + 1 : 1024;
 
 // Repairs and creates the folder path in `path` (a buffer of `pathSize`
-// bytes). The caller clears *skip and *skipAll first. True when the folder
+// bytes). The caller clears *skip first; *skipAll already set (skip all was
+// chosen earlier in the run) skips a damaged component without asking and
+// sets *skip. True when the folder
 // exists now, or when the user skipped (*skip: this folder only; *skipAll:
 // no more damaged names are to be handled); false when a folder could not be
 // created or the repaired path does not fit the buffer. On a true result

@@ -101,6 +101,11 @@ void COutputRecord::Removed(const std::string& path) {
   }
 }
 
+bool COutputRecord::MadeFolder(const std::string& path) const {
+  std::string folder, name;
+  return Split(path, &folder, &name) && m_folders.count(folder + "\\" + name) != 0;
+}
+
 bool COutputRecord::KnownAbsent(const std::string& path) const {
   std::string folder, name;
   if (!Split(path, &folder, &name)) return false;

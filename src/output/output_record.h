@@ -30,6 +30,9 @@ class COutputRecord {
   // What stood at `path` (a file, or a folder with everything in it) is gone.
   void Removed(const std::string& path);
 
+  // True when the run created the folder `path` and it still stands.
+  bool MadeFolder(const std::string& path) const;
+
   // True only when nothing stands at `path`, as far as the record can tell
   // for certain; false means "ask the system".
   bool KnownAbsent(const std::string& path) const;

@@ -14,6 +14,8 @@ constexpr unsigned IDS_NO_DISK_ACCESS = 61214;
 constexpr unsigned IDS_CANNOT_RECOVER = 61216;
 constexpr unsigned IDS_ERROR_CAPTION = 61217;
 constexpr unsigned IDS_FS_NOT_SUPPORTED = 61218;
+constexpr unsigned IDS_FIRST_CLUSTER_REUSED = 61330;
+constexpr unsigned IDS_GO_ON_AFTER_OUTPUT_FAILURE = 61331;
 
 // Empty when the table has no such entry.
 std::string LoadResString(unsigned id);

@@ -23,10 +23,12 @@ enum class ExistingFileAnswer { kOverwrite, kSkip, kNumbered };
 // How the recovery step settled one file.
 enum class FileOutcome {
   kRecovered,    // written whole under its final name
-  kSkipped,      // not written: it existed, or its damaged name was skipped
+  kSkipped,      // not written: it existed
   kIncomplete,   // the volume failed part way; what was read stands under the final name
   kFailed,       // nothing was kept
   kInterrupted,  // stopped part way; nothing was kept
+  kNameSkipped,  // not written: its damaged name was skipped
+  kFirstClusterReused,  // not written: a deleted FAT file whose first cluster another file uses now
 };
 
 class CUserPrompt {
@@ -66,6 +68,19 @@ class CUserPrompt {
     (void)outcome;
     (void)error;
   }
+
+  // Told for the `count` files of a folder that were not handed to the
+  // engine one by one: kNameSkipped when the folder's damaged name was
+  // skipped, kFailed when the folder could not be made.
+  virtual void FilesPassedOver(unsigned count, FileOutcome outcome) {
+    (void)count;
+    (void)outcome;
+  }
+
+  // The output could not be written (a full disk, no permission, a folder
+  // that cannot be made). True goes on with the next file, false stops the
+  // run as the stop command does. Asked at most once a run.
+  virtual bool AskGoOnAfterOutputFailure() { return true; }
 };
 
 // The prompt in force for the whole process. Never null: until one is

@@ -44,3 +44,6 @@ RESTAVO_STRING(61321, "大小")
 RESTAVO_STRING(61322, "修改日期")
 RESTAVO_STRING(61323, "创建日期")
 RESTAVO_STRING(61313, "为恢复选择路径")
+/* Texts of the recovery run. */
+RESTAVO_STRING(61330, "无法恢复文件 \x22%s\x22：它的第一个簇现在已被另一个文件使用。")
+RESTAVO_STRING(61331, "无法写入恢复的文件（磁盘已满、没有权限或无法创建文件夹）。\n是否继续恢复其余的文件？")

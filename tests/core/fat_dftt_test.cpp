@@ -82,6 +82,7 @@ TEST(FatDfttTest, Image6UndeletesAsTheFreeClusterRuleDictates) {
     CRecoverJob job;
     StopFlag stop{false};
     job.m_pStop = &stop;
+    job.m_fileDeleted = true;
     EXPECT_TRUE(volume.Recover(static_cast<uint32_t>(file->m_reference), 0, static_cast<uint32_t>(file->m_size), 0,
                                out.c_str(), false, &job));
     EXPECT_EQ(Md5Of(out), want.md5);

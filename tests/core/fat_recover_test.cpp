@@ -114,6 +114,7 @@ TEST_F(FatRecoverTest, FixtureFilesComeBackWhole) {
       ASSERT_TRUE(byPath.count(want.path));
       const CFileEntry* file = byPath[want.path];
       Job job;
+      job.job.m_fileDeleted = file->m_deleted;  // as the recovery step tells the engine
       std::vector<uint8_t> bytes;
       EXPECT_TRUE(RecoverTo(volume, static_cast<uint32_t>(file->m_reference), static_cast<uint32_t>(file->m_size),
                             &bytes, &job));
@@ -203,6 +204,47 @@ TEST_F(FatRecoverTest, OutcomesOfChainsAndFreeRuns) {
     EXPECT_EQ(RecoverTo(volume, c.first, c.size, &bytes, &job), c.result);
     const size_t expectedSize = std::min<size_t>(c.size, c.clustersWritten.size() * 4096);
     EXPECT_EQ(bytes, v.Clusters(c.clustersWritten, expectedSize));
+  }
+}
+
+// A deleted file never follows the table: its clusters were freed, so a
+// chain found at its first cluster is another file's. A live file follows it.
+TEST_F(FatRecoverTest, ADeletedFileWhoseFirstClusterIsInUseIsNotWritten) {
+  struct Case {
+    const char* what;
+    bool deleted;
+    uint32_t first;
+    bool result;
+    bool reused;
+    std::vector<uint32_t> clustersWritten;  // empty and not reused: an empty file
+  } cases[] = {
+      // 30 -> 31 -> 35 belongs to a new file now.
+      {"deleted, first cluster taken", true, 30, false, true, {}},
+      {"live, chain followed", false, 30, true, false, {30, 31, 35}},
+      // 20 is free: the free run from the start, passing over 21 and 22.
+      {"deleted, first cluster free", true, 20, true, false, {20, 23, 24}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CRecoverVolume v;
+    v.builder.Chain({30, 31, 35});
+    v.builder.Chain({21, 22});
+    MountImage('R', v.builder.Image(), "reused");
+    CFatVolume volume;
+    ASSERT_TRUE(volume.Open('R'));
+    Job job;
+    job.job.m_fileDeleted = c.deleted;
+    const std::string out = test::ScratchFile("fat_recover_reused", "out.bin");
+    std::remove(out.c_str());
+    EXPECT_EQ(volume.Recover(c.first, 0, 3 * 4096, 0, out.c_str(), false, &job.job), c.result);
+    EXPECT_EQ(job.job.m_firstClusterReused, c.reused);
+    if (c.reused) {
+      FILE* written = std::fopen(out.c_str(), "rb");
+      EXPECT_EQ(written, nullptr) << "an output file was created";
+      if (written != nullptr) std::fclose(written);
+    } else {
+      EXPECT_EQ(ReadFile(out), v.Clusters(c.clustersWritten, 3 * 4096));
+    }
   }
 }
 

@@ -64,14 +64,32 @@ TEST(OutputCliPromptTest, ExistingFilesFollowThePolicyAndEveryFileIsCounted) {
   prompt.FileSettled("d", "d", FileOutcome::kIncomplete, 0);
   prompt.FileSettled("e", "", FileOutcome::kFailed, 28);
   prompt.FileSettled("f", "", FileOutcome::kInterrupted, 0);
+  // A skipped damaged name is counted when its file settles, not when asked.
   char name[16];
   EXPECT_EQ(prompt.AskDamagedName("?X", name, sizeof(name)), kDamagedNameSkip);
-  EXPECT_EQ(prompt.Summary(), "2 recovered, 2 failed, 1 written under numbered names, 2 skipped");
+  prompt.FileSettled("?X", "", FileOutcome::kNameSkipped, 0);
+  // Whole folders: one whose damaged name was skipped, one that could not be made.
+  prompt.FilesPassedOver(3, FileOutcome::kNameSkipped);
+  prompt.FilesPassedOver(2, FileOutcome::kFailed);
+  EXPECT_EQ(prompt.Summary(), "2 recovered, 4 failed, 1 written under numbered names, 5 skipped");
+  // f was interrupted and two more were never reached: the run was stopped.
+  prompt.SetAsked(14);
+  EXPECT_EQ(prompt.NotAttempted(), 3u);
+  EXPECT_EQ(prompt.Summary(),
+            "2 recovered, 4 failed, 1 written under numbered names, 5 skipped, 3 not attempted (stopped)");
   EXPECT_TRUE(prompt.SawError());
   // The failure was told with its reason: the generic "cannot recover" box adds nothing.
   testing::internal::CaptureStderr();
   prompt.ShowMessage(FormatResString(IDS_CANNOT_RECOVER, "e").c_str(), nullptr, MB_OK | MB_ICONERROR);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+
+  testing::internal::CaptureStderr();
+  prompt.FileSettled("g", "", FileOutcome::kFirstClusterReused, 0);
+  // The window's box that follows adds nothing to the line.
+  prompt.ShowMessage(FormatResString(IDS_FIRST_CLUSTER_REUSED, "g").c_str(), nullptr, MB_OK | MB_ICONERROR);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "restavo-cli: g: cannot be recovered: its first cluster is now used by another file; nothing was "
+            "written\n");
 
   // A compressed NTFS unit is said to be one, the engine's text last.
   testing::internal::CaptureStderr();
@@ -81,7 +99,7 @@ TEST(OutputCliPromptTest, ExistingFilesFollowThePolicyAndEveryFileIsCounted) {
             "(attribute read error: 57 Sector: 0xffffffffffffffff)\n");
 
   CLocaleScope chinese("zh_CN.UTF-8");
-  EXPECT_EQ(prompt.Summary(), "2 个已恢复，2 个失败，1 个以编号名称写入，2 个跳过");
+  EXPECT_EQ(prompt.Summary(), "2 个已恢复，5 个失败，1 个以编号名称写入，5 个跳过，2 个未尝试（已停止）");
 }
 
 TEST(OutputCliPromptTest, DamagedNamesFollowThePolicy) {

@@ -28,8 +28,24 @@ class CScriptedPrompt : public CUserPrompt {
   // the proposal.
   std::deque<std::pair<int, std::string>> m_damagedAnswers;
 
+  // The answer to the go-on question after an output failure.
+  bool m_goOnAnswer = true;
+
   std::vector<Message> m_messages;
   std::vector<std::string> m_damagedAsked;
+  int m_goOnAsked = 0;
+  // Files of whole folders that were passed over, by outcome.
+  unsigned m_passedOverSkipped = 0;
+  unsigned m_passedOverFailed = 0;
+
+  bool AskGoOnAfterOutputFailure() override {
+    ++m_goOnAsked;
+    return m_goOnAnswer;
+  }
+
+  void FilesPassedOver(unsigned count, FileOutcome outcome) override {
+    (outcome == FileOutcome::kFailed ? m_passedOverFailed : m_passedOverSkipped) += count;
+  }
 
   int ShowMessage(const char* text, const char* caption, UINT flags) override {
     m_messages.push_back({text != nullptr ? text : "", caption != nullptr ? caption : "", flags});

@@ -14,8 +14,8 @@ namespace restavo {
 namespace test {
 
 // An engine stand-in: writes "<reference>:" followed by the size in bytes of
-// 'x' to the output path, or fails (leaving a partial file) for the
-// references it is told to.
+// 'x' to the output path, or fails for the references it is told to: the
+// volume part way (leaving a partial file) or the output (leaving nothing).
 class CFakeVolume : public CDiskVolume {
  public:
   struct Call {
@@ -31,6 +31,11 @@ class CFakeVolume : public CDiskVolume {
     const uint64_t size = (static_cast<uint64_t>(sizeHigh) << 32) | sizeLow;
     m_calls.push_back({reference, size, outputPath, recoverStreams});
     if (m_stopAfterCall && job != nullptr && job->m_pStop != nullptr) job->m_pStop->store(true);
+    // An output that refuses the file (a full disk): the output's error is set, nothing stands.
+    if (m_outputFailing.count(reference) != 0) {
+      platform::CreateOutputFile((std::string(outputPath) + ".missing\\file").c_str());
+      return false;
+    }
     const platform::OutputFile file = platform::CreateOutputFile(outputPath);
     if (file == platform::kNoFile) return false;
     std::string bytes = std::to_string(reference) + ":";
@@ -42,6 +47,7 @@ class CFakeVolume : public CDiskVolume {
 
   std::vector<Call> m_calls;
   std::set<uint64_t> m_failing;
+  std::set<uint64_t> m_outputFailing;
   bool m_stopAfterCall = false;
 };
 

@@ -126,10 +126,11 @@ TEST_F(RecoverFileTest, DamagedNameAnswers) {
     int answer;
     const char* newName;
     const char* written;  // null: nothing written
-    bool cancel;
+    bool skipsLaterNames;
   } cases[] = {
       {kDamagedNameRename, "README.TXT", "README.TXT", false},
       {kDamagedNameSkip, "", nullptr, false},
+      // Skip all skips names, it does not end the run.
       {kDamagedNameSkipAll, "", nullptr, true},
       // An answer that would leave the folder is not followed.
       {kDamagedNameRename, "..", nullptr, false},
@@ -138,7 +139,7 @@ TEST_F(RecoverFileTest, DamagedNameAnswers) {
     const std::string dir = test::FreshDir("recover_file_damaged_" + std::to_string(c.answer) + c.newName);
     m_prompt.m_damagedAnswers.push_back({c.answer, c.newName});
     m_prompt.m_damagedAsked.clear();
-    m_cancel = false;
+    m_job.m_skipDamagedNames = false;
     const CFileEntry file = File(3, "?EADME.TXT", 40, 2);
     EXPECT_TRUE(file.RecoverFile((dir + "\\").c_str(), &m_volume, false, &m_cancel, &m_job));
     EXPECT_EQ(m_prompt.m_damagedAsked, std::vector<std::string>{"?EADME.TXT"});
@@ -147,8 +148,17 @@ TEST_F(RecoverFileTest, DamagedNameAnswers) {
       EXPECT_EQ(ReadText(Child(dir, c.written)), "40:xx");
     }
     EXPECT_FALSE(Exists(Child(dir, "?EADME.TXT")));
-    EXPECT_EQ(m_cancel, c.cancel) << c.answer;
+    EXPECT_FALSE(m_cancel) << c.answer;
+    EXPECT_EQ(m_job.m_skipDamagedNames, c.skipsLaterNames) << c.answer;
   }
+  EXPECT_EQ(m_volume.m_calls.size(), 1u);
+
+  // Once skip all was chosen, a damaged name is skipped without asking.
+  m_prompt.m_damagedAsked.clear();
+  m_job.m_skipDamagedNames = true;
+  EXPECT_TRUE(File(4, "?THER.TXT", 41, 2).RecoverFile(m_folderPath.c_str(), &m_volume, false, &m_cancel, &m_job));
+  EXPECT_TRUE(m_prompt.m_damagedAsked.empty());
+  EXPECT_FALSE(Exists(Child(m_dir, "_THER.TXT")));
   EXPECT_EQ(m_volume.m_calls.size(), 1u);
 }
 
@@ -354,7 +364,9 @@ TEST_F(RecoverFileTest, FolderWithoutDeletedFilesCreatesNothing) {
   EXPECT_TRUE(m_volume.m_calls.empty());
 }
 
-TEST_F(RecoverFileTest, DeletedFilesLoopEndsAtAFailureASkipAllAndAStop) {
+// A failed file and a skip all leave the files after them to be recovered;
+// only a stop ends the folder.
+TEST_F(RecoverFileTest, DeletedFilesLoopGoesOnAfterAFailureOrASkipAllAndEndsAtAStop) {
   struct Case {
     const char* what;
     bool failFirst;
@@ -363,38 +375,103 @@ TEST_F(RecoverFileTest, DeletedFilesLoopEndsAtAFailureASkipAllAndAStop) {
     bool result;
     bool cancel;
     size_t calls;
+    bool thirdWritten;
   } cases[] = {
-      {"failure", true, false, false, false, false, 1},
-      {"skip all", false, true, false, true, true, 1},
-      {"stop", false, false, true, true, true, 1},
+      {"failure", true, false, false, false, false, 4, true},
+      {"skip all", false, true, false, true, false, 2, true},
+      {"stop", false, false, true, true, true, 1, false},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     CFolderEntry folder(10, 0, 0);
     AddFile(&folder, 11, "first.txt", 100, true);
     AddFile(&folder, 12, "?econd.txt", 200, true);
     AddFile(&folder, 13, "third.txt", 300, true);
+    AddFile(&folder, 14, "?ourth.txt", 400, true);
     CFakeVolume volume;
     if (c.failFirst) volume.m_failing.insert(100);
     volume.m_stopAfterCall = c.stopDuringFirst;
     m_prompt.m_damagedAnswers.clear();
+    m_prompt.m_damagedAsked.clear();
     if (c.skipAll) m_prompt.m_damagedAnswers.push_back({kDamagedNameSkipAll, ""});
     m_prompt.m_messages.clear();
     m_stop = false;
     m_cancel = false;
-    const std::string out = test::FreshDir(std::string("recover_file_loop_end_") + c.what);
+    CRecoverJob job;
+    job.m_pStop = &m_stop;
+    const std::string out = test::FreshDir(std::string("recover_file_loop_") + c.what);
     char path[kOutputPathSize] = {};
     std::strcpy(path, (out + "\\").c_str());
-    EXPECT_EQ(folder.RecoverDeletedFiles(path, sizeof(path), &volume, false, &m_cancel, &m_job), c.result)
-        << c.what;
-    EXPECT_EQ(m_cancel, c.cancel) << c.what;
-    EXPECT_EQ(volume.m_calls.size(), c.calls) << c.what;
-    EXPECT_FALSE(Exists(Child(out, "third.txt"))) << c.what;
+    EXPECT_EQ(folder.RecoverDeletedFiles(path, sizeof(path), &volume, false, &m_cancel, &job), c.result);
+    EXPECT_EQ(m_cancel, c.cancel);
+    EXPECT_EQ(volume.m_calls.size(), c.calls);
+    EXPECT_EQ(Exists(Child(out, "third.txt")), c.thirdWritten);
+    if (c.skipAll) {
+      // Asked once; the later damaged name is skipped without a question.
+      EXPECT_EQ(m_prompt.m_damagedAsked, std::vector<std::string>{"?econd.txt"});
+      EXPECT_FALSE(Exists(Child(out, "_ourth.txt")));
+    }
     if (c.failFirst) {
       EXPECT_EQ(MessagesUtf8(), std::vector<std::string>{"无法恢复文件 \"first.txt\"。"});
+      EXPECT_EQ(ReadText(Child(out, "_ourth.txt")), "400:xxx");
     } else {
-      EXPECT_TRUE(m_prompt.m_messages.empty()) << c.what;
+      EXPECT_TRUE(m_prompt.m_messages.empty());
     }
   }
+}
+
+// An output that refuses files asks once a run whether to go on: going on
+// writes what it can, stopping ends the run as the stop command does.
+TEST_F(RecoverFileTest, AnOutputFailureAsksOnceWhetherToGoOn) {
+  for (const bool goOn : {true, false}) {
+    SCOPED_TRACE(goOn ? "go on" : "stop");
+    CFolderEntry folder(10, 0, 0);
+    AddFile(&folder, 11, "one.txt", 100, true);
+    AddFile(&folder, 12, "two.txt", 200, true);
+    AddFile(&folder, 13, "three.txt", 300, true);
+    CFakeVolume volume;
+    volume.m_outputFailing = {100, 200};
+    m_prompt.m_goOnAnswer = goOn;
+    m_prompt.m_goOnAsked = 0;
+    m_prompt.m_messages.clear();
+    m_stop = false;
+    m_cancel = false;
+    CRecoverJob job;
+    job.m_pStop = &m_stop;
+    const std::string out = test::FreshDir(std::string("recover_file_output_") + (goOn ? "on" : "stop"));
+    char path[kOutputPathSize] = {};
+    std::strcpy(path, (out + "\\").c_str());
+    EXPECT_FALSE(folder.RecoverDeletedFiles(path, sizeof(path), &volume, false, &m_cancel, &job));
+    EXPECT_EQ(m_prompt.m_goOnAsked, 1);
+    EXPECT_EQ(m_cancel, !goOn);
+    EXPECT_EQ(m_stop.load(), !goOn);
+    EXPECT_EQ(volume.m_calls.size(), goOn ? 3u : 1u);
+    EXPECT_EQ(Exists(Child(out, "three.txt")), goOn);
+    EXPECT_FALSE(Exists(Child(out, "one.txt")));
+  }
+  // A volume that cannot be read is no reason to ask.
+  CFolderEntry folder(10, 0, 0);
+  AddFile(&folder, 11, "bad.txt", 100, true);
+  m_volume.m_failing.insert(100);
+  m_prompt.m_goOnAsked = 0;
+  m_stop = false;
+  EXPECT_FALSE(folder.RecoverFileById(11, "bad.txt", m_folderPath.c_str(), &m_volume, false, &m_cancel, &m_job));
+  EXPECT_EQ(m_prompt.m_goOnAsked, 0);
+}
+
+// A folder that cannot be made accounts for its files as failed.
+TEST_F(RecoverFileTest, AFolderThatCannotBeMadeCountsItsFilesAsFailed) {
+  test::WriteText(Child(m_dir, "file"), "in the way");
+  CFolderEntry folder(10, 0, 0);
+  AddFile(&folder, 11, "live.txt", 100, false);
+  AddFile(&folder, 12, "a.txt", 200, true);
+  AddFile(&folder, 13, "b.txt", 300, true);
+  char path[kOutputPathSize] = {};
+  std::strcpy(path, (Child(m_dir, "file") + "\\sub\\").c_str());
+  EXPECT_FALSE(folder.RecoverDeletedFiles(path, sizeof(path), &m_volume, false, &m_cancel, &m_job));
+  EXPECT_EQ(m_prompt.m_passedOverFailed, 2u);
+  EXPECT_EQ(m_prompt.m_goOnAsked, 1);
+  EXPECT_TRUE(m_volume.m_calls.empty());
 }
 
 TEST_F(RecoverFileTest, DamagedFolderSkippedByTheUserWritesNothing) {

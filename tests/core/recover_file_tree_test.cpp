@@ -12,6 +12,8 @@
 #include "core/output_test_volume.h"
 #include "operations/recover_job.h"
 #include "platform/memory/in_memory_tree.h"
+#include "platform/output_fs.h"
+#include "output/output_record.h"
 
 namespace restavo {
 namespace {
@@ -85,22 +87,54 @@ TEST_F(RecoverFolderTreeTest, AFolderGoesBelowTheBaseUnderItsOwnName) {
   EXPECT_EQ(m_volume.m_calls.size(), 1u);
 }
 
-TEST_F(RecoverFolderTreeTest, StopAndSkipAllEndTheWalk) {
+TEST_F(RecoverFolderTreeTest, StopEndsTheWalk) {
   m_volume.m_stopAfterCall = true;  // stop while the root's first file is written
   EXPECT_TRUE(Recover(m_root, m_dir + "\\"));
   EXPECT_TRUE(m_cancel);
   EXPECT_EQ(m_volume.m_calls.size(), 1u);
   EXPECT_FALSE(Exists(Child(m_dir, "Docs")));
+}
 
-  m_cancel = false;
-  m_stop = false;
-  m_volume.m_stopAfterCall = false;
-  m_volume.m_calls.clear();
+// Skip all on one damaged folder name skips every later damaged name without
+// asking, and recovers everything else.
+TEST_F(RecoverFolderTreeTest, SkipAllSkipsDamagedNamesAndTheWalkGoesOn) {
   m_prompt.m_damagedAnswers.push_back({kDamagedNameSkipAll, ""});
-  const std::string out = Child(m_dir, "skipall");
-  EXPECT_TRUE(Recover(m_hostile, out + "\\"));
-  EXPECT_TRUE(m_cancel);
-  EXPECT_TRUE(m_volume.m_calls.empty());
+  const std::string out = Child(m_dir, "out");
+  EXPECT_TRUE(Recover(m_root, out + "\\"));
+  EXPECT_FALSE(m_cancel);
+  EXPECT_TRUE(m_job.m_skipDamagedNames);
+  EXPECT_EQ(m_prompt.m_damagedAsked, std::vector<std::string>{"..\\..\\evil"});
+  EXPECT_EQ(test::ReadText(Child(out, "a.txt")), "100:x");
+  EXPECT_EQ(test::ReadText(Child(Child(Child(out, "Docs"), "Sub"), "s.txt")), "120:x");
+  EXPECT_FALSE(Exists(Child(out, ".._.._evil")));
+  EXPECT_FALSE(Exists(Child(out, "_ad")));
+  EXPECT_FALSE(Exists(Child(out, "?ad")));
+  // e.txt and x.txt: their folders' names were skipped.
+  EXPECT_EQ(m_prompt.m_passedOverSkipped, 2u);
+}
+
+// A folder the run made that none of its files ended up in is removed again;
+// a deleted folder that never held a file is still made.
+TEST_F(RecoverFolderTreeTest, AFolderLeftEmptyBySkippedFilesIsRemoved) {
+  const TreeItem lost = Add(m_root, "Lost", kImageDeletedFolder, 8);
+  Folder(8)->AddFile(16, 160, 0, "?ost.txt", 1, 0, 0, 0, 0, 0, true);
+  Add(lost, "Inner", kImageDeletedFolder, 9);
+  Folder(9)->AddFile(17, 170, 0, "?nner.txt", 1, 0, 0, 0, 0, 0, true);
+  COutputRecord record;
+  COutputRecordScope scope(&record);
+  for (int i = 0; i < 8; ++i) m_prompt.m_damagedAnswers.push_back({kDamagedNameSkip, ""});
+  const std::string out = Child(m_dir, "out");
+  ASSERT_TRUE(Recover(m_root, out + "\\"));
+  EXPECT_FALSE(Exists(Child(out, "Lost")));
+  EXPECT_TRUE(IsFolder(Child(out, "Gone")));
+  EXPECT_EQ(test::ReadText(Child(out, "a.txt")), "100:x");
+
+  // A folder that was there before stays, empty or not.
+  const std::string before = Child(m_dir, "before");
+  ASSERT_TRUE(platform::CreateFolder(before.c_str()));
+  ASSERT_TRUE(platform::CreateFolder(Child(before, "Lost").c_str()));
+  ASSERT_TRUE(Recover(lost, before + "\\"));
+  EXPECT_TRUE(IsFolder(Child(before, "Lost")));
 }
 
 TEST_F(RecoverFolderTreeTest, ItemPathsLeaveOutTheRootAndKeepNamesInside) {

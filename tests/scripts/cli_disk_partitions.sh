@@ -76,6 +76,11 @@ for row in "1 1048576 16777216 0x0E FAT16 LBA FAT16" "2 19922944 $(((ntfs_sector
            "3 25165824 2097152 0x01 FAT12 FAT12"; do
   tr -s ' ' <"$work/err" | grep -qF " $row" || fail "MBR table lacks the row: $row ($(cat "$work/err"))"
 done
+# Under a Chinese locale the table's headings and the advice are Chinese too.
+LC_ALL=zh_CN.UTF-8 expect_status 2 "$cli" list "$mbr"
+expect_err "是带有 MBR 分区表的整个磁盘"
+expect_err "起始（字节）"
+expect_err "请用 --partition N"
 expect_status 2 "$cli" recover --out "$work/never" "$mbr" .
 expect_err "is a whole disk with an MBR partition table"
 [ ! -e "$work/never" ] || fail "recover without a partition made its output folder"

@@ -93,13 +93,15 @@ expect_status 0 "$cli" recover --id "$ids" --out "$work/byid" "$same"
 expect_status 2 "$cli" recover --id 9999 --out "$work/byid" "$same"
 expect_status 2 "$cli" recover --id 1x --out "$work/byid" "$same"
 
-# Damaged names: skip leaves them out, skip-all ends the run at the first one.
+# Damaged names: skip leaves them out (and the folders that only they were
+# made for), skip-all does so from the first one on and recovers the rest.
 expect_status 0 "$cli" recover --damaged skip --out "$work/skip" "$img" .
-[ "$(tree_of "$work/skip")" = "./Docs|./Docs/Gone long name.txt|./Old|./Old/Inner|" ] || fail "skip: $(tree_of "$work/skip")"
+[ "$(tree_of "$work/skip")" = "./Docs|./Docs/Gone long name.txt|" ] || fail "skip: $(tree_of "$work/skip")"
+expect_err_line "1 recovered, 0 failed, 0 written under numbered names, 2 skipped"
 expect_status 0 "$cli" recover --damaged skip-all --out "$work/skipall" "$img" . "./Long File Name.txt"
-expect_absent "$work/skipall/Docs/Gone long name.txt"
-expect_absent "$work/skipall/Old"
-expect_absent "$work/skipall/Long File Name.txt"
+[ "$(tree_of "$work/skipall")" = "./Docs|./Docs/Gone long name.txt|./Long File Name.txt|" ] ||
+  fail "skip-all: $(tree_of "$work/skipall")"
+expect_err_line "2 recovered, 0 failed, 0 written under numbered names, 2 skipped"
 
 # A file that cannot be written: the message with its catalogued name, exit 1.
 mkdir -p "$work/blocked/Long File Name.txt"
@@ -114,6 +116,8 @@ expect_absent "$work/made"
 [ -s "$work/err" ] || fail "no message for a folder that cannot be created"
 expect_status 1 "$cli" recover --out "$work/hello.txt/sub" "$img" .
 expect_text "$work/hello.txt" hello
+# The files the folder was to hold are accounted for all the same.
+expect_err_line "0 recovered, 3 failed, 0 written under numbered names, 0 skipped"
 
 # Bad arguments and sources: exit 2 and nothing written.
 expect_status 2 "$cli" recover --out "$work/bad" "$img" ./No/Such/Thing "./Long File Name.txt"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/files_list_view.h"
+#include "app/window_prompt.h"
 #include "platform/resource_strings.h"
 #include "platform/tree_control.h"
 #include "resource.h"
@@ -29,10 +30,17 @@ struct RecoverAnswer {
   bool structure = false;
   bool cancelAfterOk = false;  // for an OK the dialog refuses
   int shown = 0;
+  int badNameButton = 0;  // the button pressed in dialog 141 (0: none)
+  int badNameShown = 0;
 };
 RecoverAnswer g_answer;
 
 void AnswerRecoverDialog(CDialog* dialog) {
+  if (dialog->GetTemplateId() == IDD_BAD_NAME && g_answer.badNameButton != 0) {
+    ++g_answer.badNameShown;
+    ::PostMessageA(dialog->m_hWnd, WM_COMMAND, MAKEWPARAM(g_answer.badNameButton, BN_CLICKED), 0);
+    return;
+  }
   if (dialog->GetTemplateId() != IDD_RECOVER) return;
   ++g_answer.shown;
   ::SetDlgItemTextA(dialog->m_hWnd, IDC_OUTPUT_FOLDER, g_answer.folder.c_str());
@@ -284,6 +292,38 @@ TEST_F(MainFrameRecover, DamagedNamesAnsweredAsRestavoCliDoes) {
     ASSERT_GE(CliRecover(m_letter, {ItemPath(treeHandle, tree.front().item)}, cli, false, c.cliMode), 0);
     ExpectSameOutput(window, cli);
   }
+}
+
+// Damaged names answered by the window's own dialog 141.
+class CBadNameDialogPrompt : public CRecordingPrompt {
+ public:
+  int AskDamagedName(const char* damagedName, char* newName, size_t newNameSize) override {
+    CRecordingPrompt::AskDamagedName(damagedName, newName, newNameSize);
+    return CWindowPrompt().AskDamagedName(damagedName, newName, newNameSize);
+  }
+};
+
+// "全部跳过(&A)" in dialog 141 skips the damaged names, asked once, and the
+// run recovers everything else, as restavo-cli --damaged skip-all does.
+TEST_F(MainFrameRecover, SkipAllInTheDialogSkipsDamagedNamesOnly) {
+  CBadNameDialogPrompt prompt;
+  g_answer.badNameButton = IDC_SKIP_ALL;
+  CFrameSession session(&prompt);
+  ASSERT_TRUE(session.Created());
+  ASSERT_TRUE(session.Scan(m_letter));
+  HWND treeHandle = session.TreeHandle();
+  const std::vector<TreeRow> tree = ReadTree(treeHandle);
+  ASSERT_TRUE(session.ShowFolder(tree.front().item));
+  const std::string window = FreshDir("gui-dialog-skip-all");
+  const std::string cli = FreshDir("cli-dialog-skip-all");
+  ASSERT_TRUE(Recover(session, treeHandle, window, false));
+  EXPECT_EQ(g_answer.badNameShown, 1);
+  EXPECT_EQ(prompt.DamagedNames().size(), 1u);
+  size_t files = 0;
+  for (const auto& entry : OutputOf(window)) files += entry.first.back() != '\\' ? 1 : 0;
+  EXPECT_GT(files, 0u) << "nothing undamaged was recovered";
+  ASSERT_GE(CliRecover(m_letter, {ItemPath(treeHandle, tree.front().item)}, cli, false, "skip-all"), 0);
+  ExpectSameOutput(window, cli);
 }
 
 TEST_F(MainFrameRecover, OutputOnTheScannedDriveIsWarnedAbout) {
