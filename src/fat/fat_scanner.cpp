@@ -9,6 +9,7 @@
 
 #include "catalogue/folder_entry.h"
 #include "catalogue/folder_map.h"
+#include "fat/fat_recoverability.h"
 #include "fat/fat_time.h"
 #include "fat/fat_volume.h"
 #include "platform/critical_section.h"
@@ -357,11 +358,17 @@ bool CFatScanner::TakeShortEntry(const uint8_t* entry, bool deleted, CFatNameAcc
                 &modificationHigh);
   const uint32_t id = m_volume->m_nextId++;
   if (folder != nullptr) {
+    const int8_t recoverable =
+        effectiveDeleted && m_volume->FatTable() != nullptr
+            ? EstimateFatRecoverable(*m_volume->FatTable(), firstCluster, FatEntrySize(entry),
+                                     m_volume->BytesPerCluster(), m_volume->ClusterCount())
+            : kRecoverableUnknown;
     if (m_lock != nullptr) m_lock->Lock();
     bool added = false;
     try {
       added = folder->AddFile(id, firstCluster, 0, displayName, FatEntrySize(entry), 0, creationLow, creationHigh,
                               modificationLow, modificationHigh, effectiveDeleted);
+      if (added) folder->m_files.back().m_recoverable = recoverable;
     } catch (const std::bad_alloc&) {
       added = false;
     }

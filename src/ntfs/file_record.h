@@ -67,6 +67,12 @@ class CFileRecord {
   bool CopyStream(platform::OutputFile file, uint64_t size, const uint8_t* attribute, const uint8_t* name,
                   uint32_t nameLength, CRecoverJob* job);
 
+  // The share (0..100) of the clusters of the unnamed data, over every
+  // extent here and in the extension records, that the volume's bitmap shows
+  // free; 100 for resident data. kRecoverableUnknown (-1) when an extent or
+  // its runs cannot be read, or a cluster lies beyond the bitmap.
+  int8_t EstimateRecoverable();
+
   // Whether GetAttributeSize($DATA, no name) finds an attribute: any $DATA
   // here (the first, whatever its name), or an unnamed one through the list.
   bool HasDataForSize() const;

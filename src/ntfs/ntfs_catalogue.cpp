@@ -159,10 +159,13 @@ bool CFileRecord::AddToCatalogue(uint32_t position, CFolderMap* folderMap, CTree
 
   if (parentFolder == nullptr) return true;
   if (!dataFound) size = facts.nameSize;
+  // Only deleted files are estimated: the runs are at hand in this record.
+  const int8_t recoverable = deleted ? EstimateRecoverable() : kRecoverableUnknown;
   if (catalogueLock != nullptr) catalogueLock->Lock();
-  parentFolder->AddFile(position, Low(m_mftOffset), High(m_mftOffset), facts.name, Low(size), High(size),
-                        Low(facts.creation), High(facts.creation), Low(facts.modification),
-                        High(facts.modification), deleted);
+  if (parentFolder->AddFile(position, Low(m_mftOffset), High(m_mftOffset), facts.name, Low(size), High(size),
+                            Low(facts.creation), High(facts.creation), Low(facts.modification),
+                            High(facts.modification), deleted))
+    parentFolder->m_files.back().m_recoverable = recoverable;
   if (catalogueLock != nullptr) catalogueLock->Unlock();
   if (deleted) parentFolder->MarkDeletedUpward(tree, mainFrame, current);
   if (mainFrame != nullptr && parentFolder->HasTreeItem(current))

@@ -47,6 +47,11 @@ struct CRecoverJob {
   // The named streams the engine made for the file being written ("file:name"
   // each, only those it created): natively separate files that go with it.
   std::vector<std::string> m_outputStreams;
+  // Set by the engine for the file being written: some of the clusters it
+  // wrote are in use by another file now (a deleted file's reused clusters).
+  bool m_wroteInUseClusters = false;
+  // Files kept in the output with such clusters, counted by the recovery step.
+  unsigned m_inUseClusterFiles = 0;
 };
 
 }  // namespace restavo

@@ -1,0 +1,89 @@
+#include "ntfs/ntfs_cluster_bitmap.h"
+
+#include <algorithm>
+#include <new>
+
+#include "ntfs/file_record.h"
+#include "ntfs/le_bytes.h"
+#include "ntfs/ntfs_layout.h"
+#include "ntfs/ntfs_volume.h"
+#include "platform/result_codes.h"
+
+namespace restavo {
+
+using namespace ntfs;
+
+namespace {
+
+constexpr uint64_t kBitmapRecord = 6;
+constexpr uint32_t kTotalSectorsOffset = 0x28;
+// Read in pieces: a piece that fails ends the bitmap there, and the pieces
+// start on cluster boundaries (clusters are at most 512 KiB).
+constexpr uint32_t kPieceBytes = 1u << 20;
+
+// Bytes the bitmap of the volume the boot sector describes needs; 0 when the
+// boot sector gives no size.
+uint64_t BytesForBootSector(CNtfsVolume* volume) {
+  const uint64_t sectors = LoadU64(volume->BootSector() + kTotalSectorsOffset);
+  const uint32_t perCluster = volume->SectorsPerCluster();
+  if (sectors == 0 || perCluster == 0) return 0;
+  const uint64_t clusters = sectors / perCluster + 1;  // room for a partial last cluster
+  return (clusters + 7) / 8;
+}
+
+}  // namespace
+
+bool CNtfsClusterBitmap::Load(CNtfsVolume* volume) {
+  m_bits.clear();
+  if (volume == nullptr) return false;
+  CMftRecord& mft = volume->MftRecord();
+  CFileRecord record(volume);
+  uint64_t next = 0;
+  if (!Succeeded(mft.ReadRecordAt(kBitmapRecord * mft.AllocatedSize(), &record, &next))) return false;
+  uint64_t size = 0;
+  if (!record.GetAttributeSize(kAttrData, nullptr, 0, &size)) return false;
+  // A damaged record may claim any size, and sparse runs read without any
+  // disk access: the volume's own size bounds what is read.
+  size = std::min(size, kMaxBytes);
+  const uint64_t bootBytes = BytesForBootSector(volume);
+  if (bootBytes != 0) size = std::min(size, bootBytes);
+
+  try {
+    m_bits.resize(static_cast<size_t>(size));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  uint64_t have = 0;
+  while (have < size) {
+    const uint32_t want = static_cast<uint32_t>(std::min<uint64_t>(kPieceBytes, size - have));
+    uint32_t got = 0;
+    if (!record.ReadAttributeThroughList(kAttrData, nullptr, 0, m_bits.data() + have, have, want, &got) || got == 0)
+      break;
+    have += got;
+    if (got < want) break;
+  }
+  m_bits.resize(static_cast<size_t>(have));
+  return have != 0;
+}
+
+bool CNtfsClusterBitmap::CountFree(uint64_t first, uint64_t count, uint64_t* free) const {
+  const uint64_t clusters = ClusterCount();
+  if (first > clusters || count > clusters - first) return false;
+  uint64_t used = 0;
+  uint64_t at = first;
+  const uint64_t end = first + count;
+  // Bit by bit up to a byte boundary, then whole bytes, then the tail.
+  for (; at < end && (at & 7) != 0; ++at) used += (m_bits[at >> 3] >> (at & 7)) & 1;
+  for (; at + 8 <= end; at += 8) {
+    uint8_t byte = m_bits[at >> 3];
+    while (byte != 0) {
+      byte &= static_cast<uint8_t>(byte - 1);
+      ++used;
+    }
+  }
+  for (; at < end; ++at) used += (m_bits[at >> 3] >> (at & 7)) & 1;
+  *free = count - used;
+  return true;
+}
+
+}  // namespace restavo
