@@ -27,9 +27,15 @@ FILETIME AsFileTime(uint64_t ticks) {
 BodyFactsLookup NtfsBodyFacts(CNtfsVolume* volume) {
   std::shared_ptr<CNtfsRecordFactsReader> reader = std::make_shared<CNtfsRecordFactsReader>(volume);
   return [reader](const CCatalogItem& item, bool folder, BodyFacts* facts) {
-    if (item.m_reference == kNoRecord) return false;
     NtfsRecordFacts record;
-    if (!reader->Read(item.m_reference, folder, &record)) return false;
+    if (item.m_reference != kNoRecord) {
+      if (!reader->Read(item.m_reference, folder, &record)) return false;
+    } else {
+      // A folder made before its own record was reached keeps the reference
+      // it was made with; its record, when it turned up, has its number.
+      const uint64_t offset = static_cast<uint64_t>(item.m_id) * reader->RecordBytes();
+      if (!folder || !reader->Read(offset, folder, &record) || !record.directory) return false;
+    }
     // The catalogue id of an NTFS entry is its record number.
     facts->inode = std::to_string(item.m_id);
     if (record.contentType != 0)

@@ -14,6 +14,7 @@ namespace {
 
 constexpr uint32_t kAttrIndexRoot = 0x90;
 constexpr uint32_t kAttrIdOffset = 0x0E;
+constexpr uint16_t kRecFlagDirectory = 0x0002;
 // $STANDARD_INFORMATION value: the times, then the DOS flags; the owner only
 // in the longer form that NTFS 3.0 writes.
 constexpr uint32_t kSiCreation = 0x00;
@@ -33,11 +34,16 @@ const uint8_t kIndexName[] = {'$', 0, 'I', 0, '3', 0, '0', 0};
 
 CNtfsRecordFactsReader::CNtfsRecordFactsReader(CNtfsVolume* volume) : m_volume(volume), m_record(volume) {}
 
+uint32_t CNtfsRecordFactsReader::RecordBytes() const {
+  return m_volume != nullptr ? m_volume->MftRecord().AllocatedSize() : 0;
+}
+
 bool CNtfsRecordFactsReader::Read(uint64_t mftOffset, bool folder, NtfsRecordFacts* facts) {
   *facts = NtfsRecordFacts();
   if (m_volume == nullptr) return false;
   uint64_t next = 0;
   if (!Succeeded(m_volume->MftRecord().ReadRecordAt(mftOffset, &m_record, &next))) return false;
+  facts->directory = (LoadU16(m_record.Buffer() + kRecFlags) & kRecFlagDirectory) != 0;
   for (const uint8_t* a = m_record.FirstAttribute(); a != nullptr; a = m_record.NextAttribute(a)) {
     const uint32_t type = AttrType(a);
     if (type == kAttrStandardInformation && !facts->standardInformation) {

@@ -14,6 +14,7 @@ namespace restavo {
 class CNtfsVolume;
 
 struct NtfsRecordFacts {
+  bool directory = false;            // the record header says it holds a directory
   bool standardInformation = false;  // the times, flags and owner below were read
   uint64_t creation = 0;             // FILETIMEs
   uint64_t modification = 0;
@@ -33,6 +34,8 @@ class CNtfsRecordFactsReader {
   // The facts of the record at `mftOffset` of the MFT's data. False when it
   // cannot be read.
   bool Read(uint64_t mftOffset, bool folder, NtfsRecordFacts* facts);
+  // Bytes per record: record N lies at N times this in the MFT's data.
+  uint32_t RecordBytes() const;
 
  private:
   CNtfsVolume* m_volume;

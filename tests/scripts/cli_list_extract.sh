@@ -53,7 +53,7 @@ for kind in fat12 fat16 fat32; do
   list=$work/$kind.tsv
   expect_status 0 "$cli" list "$img"
   cp "$work/out" "$list"
-  [ "$(head -n 1 "$list")" = "$(printf 'kind\tid\tdeleted\tsize\tmodified\tcreated\tpath')" ] || fail "$kind: header"
+  [ "$(head -n 1 "$list")" = "$(printf 'kind\tid\tdeleted\tsize\tmodified\tcreated\tpath\trecoverable')" ] || fail "$kind: header"
   # Identifiers in walk order: the root 1, then each folder's entries before its subfolders'.
   grep -qP '^d\t1\t0\t\t\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\t\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\t\.$' "$list" ||
     fail "$kind: root line"
