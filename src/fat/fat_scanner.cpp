@@ -9,7 +9,6 @@
 
 #include "catalogue/folder_entry.h"
 #include "catalogue/folder_map.h"
-#include "fat/fat_recoverability.h"
 #include "fat/fat_time.h"
 #include "fat/fat_volume.h"
 #include "platform/critical_section.h"
@@ -358,10 +357,11 @@ bool CFatScanner::TakeShortEntry(const uint8_t* entry, bool deleted, CFatNameAcc
                 &modificationHigh);
   const uint32_t id = m_volume->m_nextId++;
   if (folder != nullptr) {
+    if (effectiveDeleted && !m_freeRuns && m_volume->FatTable() != nullptr)
+      m_freeRuns.reset(new CFatFreeRuns(*m_volume->FatTable(), m_volume->ClusterCount()));
     const int8_t recoverable =
-        effectiveDeleted && m_volume->FatTable() != nullptr
-            ? EstimateFatRecoverable(*m_volume->FatTable(), firstCluster, FatEntrySize(entry),
-                                     m_volume->BytesPerCluster(), m_volume->ClusterCount())
+        effectiveDeleted && m_freeRuns
+            ? EstimateFatRecoverable(*m_freeRuns, firstCluster, FatEntrySize(entry), m_volume->BytesPerCluster())
             : kRecoverableUnknown;
     if (m_lock != nullptr) m_lock->Lock();
     bool added = false;

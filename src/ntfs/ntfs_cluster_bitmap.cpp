@@ -31,10 +31,38 @@ uint64_t BytesForBootSector(CNtfsVolume* volume) {
   return (clusters + 7) / 8;
 }
 
+unsigned BitsSet(uint8_t byte) {
+  unsigned count = 0;
+  for (; byte != 0; byte &= static_cast<uint8_t>(byte - 1)) ++count;
+  return count;
+}
+
 }  // namespace
+
+CNtfsClusterBitmap::CNtfsClusterBitmap(std::vector<uint8_t> bits) : m_bits(std::move(bits)) { CountBlocks(); }
+
+void CNtfsClusterBitmap::CountBlocks() {
+  m_usedBeforeBlock.assign(m_bits.size() / kBlockBytes + 1, 0);
+  uint64_t used = 0;
+  for (size_t at = 0; at < m_bits.size(); ++at) {
+    if (at % kBlockBytes == 0) m_usedBeforeBlock[at / kBlockBytes] = used;
+    used += BitsSet(m_bits[at]);
+  }
+  if (m_bits.size() % kBlockBytes == 0) m_usedBeforeBlock.back() = used;
+}
+
+uint64_t CNtfsClusterBitmap::UsedBefore(uint64_t end) const {
+  const uint64_t byte = end >> 3;
+  const uint64_t block = byte / kBlockBytes;
+  uint64_t used = m_usedBeforeBlock[static_cast<size_t>(block)];
+  for (uint64_t at = block * kBlockBytes; at < byte; ++at) used += BitsSet(m_bits[static_cast<size_t>(at)]);
+  if ((end & 7) != 0) used += BitsSet(static_cast<uint8_t>(m_bits[static_cast<size_t>(byte)] & ((1u << (end & 7)) - 1)));
+  return used;
+}
 
 bool CNtfsClusterBitmap::Load(CNtfsVolume* volume) {
   m_bits.clear();
+  m_usedBeforeBlock.clear();
   if (volume == nullptr) return false;
   CMftRecord& mft = volume->MftRecord();
   CFileRecord record(volume);
@@ -63,26 +91,18 @@ bool CNtfsClusterBitmap::Load(CNtfsVolume* volume) {
     if (got < want) break;
   }
   m_bits.resize(static_cast<size_t>(have));
+  CountBlocks();
   return have != 0;
 }
 
 bool CNtfsClusterBitmap::CountFree(uint64_t first, uint64_t count, uint64_t* free) const {
   const uint64_t clusters = ClusterCount();
   if (first > clusters || count > clusters - first) return false;
-  uint64_t used = 0;
-  uint64_t at = first;
-  const uint64_t end = first + count;
-  // Bit by bit up to a byte boundary, then whole bytes, then the tail.
-  for (; at < end && (at & 7) != 0; ++at) used += (m_bits[at >> 3] >> (at & 7)) & 1;
-  for (; at + 8 <= end; at += 8) {
-    uint8_t byte = m_bits[at >> 3];
-    while (byte != 0) {
-      byte &= static_cast<uint8_t>(byte - 1);
-      ++used;
-    }
+  if (count == 0) {
+    *free = 0;
+    return true;
   }
-  for (; at < end; ++at) used += (m_bits[at >> 3] >> (at & 7)) & 1;
-  *free = count - used;
+  *free = count - (UsedBefore(first + count) - UsedBefore(first));
   return true;
 }
 

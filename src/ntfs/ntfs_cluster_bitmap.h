@@ -3,6 +3,7 @@
 // of a deleted file's clusters are still free.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -15,7 +16,7 @@ class CNtfsClusterBitmap {
  public:
   CNtfsClusterBitmap() = default;
   // Bits as stored on the volume (least significant bit first).
-  explicit CNtfsClusterBitmap(std::vector<uint8_t> bits) : m_bits(std::move(bits)) {}
+  explicit CNtfsClusterBitmap(std::vector<uint8_t> bits);
 
   // Reads the bitmap of an open volume. False when record 6 or its data
   // cannot be read; the bitmap is then empty.
@@ -24,7 +25,9 @@ class CNtfsClusterBitmap {
   // Clusters the bitmap covers.
   uint64_t ClusterCount() const { return static_cast<uint64_t>(m_bits.size()) * 8; }
   // How many of the `count` clusters from `first` are free. False (and *free
-  // untouched) when any of them lies beyond the bitmap.
+  // untouched) when any of them lies beyond the bitmap. A damaged record can
+  // name the whole volume in each run: the count costs at most two blocks'
+  // bytes, whatever the run's length.
   bool CountFree(uint64_t first, uint64_t count, uint64_t* free) const;
 
   // A volume of 2^32 clusters (the most the engine's 32-bit cluster numbers
@@ -32,7 +35,14 @@ class CNtfsClusterBitmap {
   static constexpr uint64_t kMaxBytes = (1ull << 32) / 8;
 
  private:
+  static constexpr size_t kBlockBytes = 512;
+
+  void CountBlocks();
+  // Clusters in use before cluster `end`.
+  uint64_t UsedBefore(uint64_t end) const;
+
   std::vector<uint8_t> m_bits;
+  std::vector<uint64_t> m_usedBeforeBlock;  // clusters in use before each block of kBlockBytes
 };
 
 }  // namespace restavo

@@ -46,9 +46,8 @@ TEST(FatRecoverabilityTest, ShareOfTheFreeRunFromTheFirstCluster) {
     MountImage('R', builder.Image(), "recoverable");
     CFatVolume volume;
     ASSERT_TRUE(volume.Open('R'));
-    EXPECT_EQ(EstimateFatRecoverable(*volume.FatTable(), c.first, c.size, volume.BytesPerCluster(),
-                                     volume.ClusterCount()),
-              c.expected);
+    CFatFreeRuns runs(*volume.FatTable(), volume.ClusterCount());
+    EXPECT_EQ(EstimateFatRecoverable(runs, c.first, c.size, volume.BytesPerCluster()), c.expected);
   }
 }
 
@@ -59,9 +58,32 @@ TEST(FatRecoverabilityTest, TheRunEndsWithTheVolume) {
   ASSERT_TRUE(volume.Open('R'));
   const uint32_t last = volume.ClusterCount() + 1;
   // Two clusters left before the end, four needed.
-  EXPECT_EQ(EstimateFatRecoverable(*volume.FatTable(), last - 1, 4 * kClusterBytes, volume.BytesPerCluster(),
-                                   volume.ClusterCount()),
-            50);
+  CFatFreeRuns runs(*volume.FatTable(), volume.ClusterCount());
+  EXPECT_EQ(EstimateFatRecoverable(runs, last - 1, 4 * kClusterBytes, volume.BytesPerCluster()), 50);
+}
+
+// One scan asks for many files: the stretches walked are kept and joined,
+// and every answer is the one a fresh walk gives.
+TEST(FatRecoverabilityTest, StretchesWalkedBeforeGiveTheSameAnswers) {
+  CImageBuilder builder = VolumeWith({{110, 0xFFFF}, {120, 0xFFFF}});
+  MountImage('R', builder.Image(), "recoverable-runs");
+  CFatVolume volume;
+  ASSERT_TRUE(volume.Open('R'));
+  const struct {
+    uint32_t first;
+    uint64_t limit;
+    uint64_t expected;
+  } asks[] = {
+      {100, 2, 2},   {100, 20, 10}, {105, 3, 3},  {103, 20, 7},  {109, 5, 1},   {110, 5, 0},
+      {110, 5, 0},   {115, 2, 2},   {112, 20, 8}, {111, 20, 9},  {101, 1, 1},   {0, 5, 0},
+      {121, 0, 0},   {118, 20, 2},  {125, 3, 3},  {121, 20, 20},
+  };
+  CFatFreeRuns runs(*volume.FatTable(), volume.ClusterCount());
+  for (const auto& ask : asks) {
+    CFatFreeRuns fresh(*volume.FatTable(), volume.ClusterCount());
+    EXPECT_EQ(runs.FreeFrom(ask.first, ask.limit), ask.expected) << ask.first << " " << ask.limit;
+    EXPECT_EQ(fresh.FreeFrom(ask.first, ask.limit), ask.expected) << ask.first << " " << ask.limit;
+  }
 }
 
 // The scan gives deleted files their estimate and leaves live ones without.

@@ -41,6 +41,24 @@ TEST(NtfsClusterBitmapTest, CountsFreeClustersAcrossByteBoundaries) {
   }
 }
 
+// Counts over many blocks of the bitmap agree with counting bit by bit.
+TEST(NtfsClusterBitmapTest, LongRangesAgreeWithABitByBitCount) {
+  std::vector<uint8_t> bits(1500);
+  for (size_t i = 0; i < bits.size(); ++i) bits[i] = static_cast<uint8_t>(i * 37 + (i >> 3));
+  const CNtfsClusterBitmap bitmap(bits);
+  const uint64_t clusters = bits.size() * 8;
+  for (const uint64_t first : {0ull, 1ull, 4095ull, 4096ull, 5000ull, 11999ull}) {
+    for (const uint64_t count : {0ull, 1ull, 9ull, 4096ull, 7000ull, clusters - first}) {
+      if (count > clusters - first) continue;
+      uint64_t used = 0;
+      for (uint64_t c = first; c < first + count; ++c) used += (bits[c / 8] >> (c % 8)) & 1;
+      uint64_t free = 0;
+      ASSERT_TRUE(bitmap.CountFree(first, count, &free)) << first << "+" << count;
+      EXPECT_EQ(free, count - used) << first << "+" << count;
+    }
+  }
+}
+
 // The first run of a non-resident attribute: its length and LCN, and where
 // its LCN field lies in the image.
 struct FirstRun {
