@@ -47,8 +47,8 @@ TEST(NtfsClusterBitmapTest, LongRangesAgreeWithABitByBitCount) {
   for (size_t i = 0; i < bits.size(); ++i) bits[i] = static_cast<uint8_t>(i * 37 + (i >> 3));
   const CNtfsClusterBitmap bitmap(bits);
   const uint64_t clusters = bits.size() * 8;
-  for (const uint64_t first : {0ull, 1ull, 4095ull, 4096ull, 5000ull, 11999ull}) {
-    for (const uint64_t count : {0ull, 1ull, 9ull, 4096ull, 7000ull, clusters - first}) {
+  for (const uint64_t first : std::vector<uint64_t>{0, 1, 4095, 4096, 5000, 11999}) {
+    for (const uint64_t count : std::vector<uint64_t>{0, 1, 9, 4096, 7000, clusters - first}) {
       if (count > clusters - first) continue;
       uint64_t used = 0;
       for (uint64_t c = first; c < first + count; ++c) used += (bits[c / 8] >> (c % 8)) & 1;
