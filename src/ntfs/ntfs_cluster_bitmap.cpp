@@ -1,6 +1,7 @@
 #include "ntfs/ntfs_cluster_bitmap.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 #include "ntfs/file_record.h"
@@ -31,10 +32,17 @@ uint64_t BytesForBootSector(CNtfsVolume* volume) {
   return (clusters + 7) / 8;
 }
 
-unsigned BitsSet(uint8_t byte) {
-  unsigned count = 0;
-  for (; byte != 0; byte &= static_cast<uint8_t>(byte - 1)) ++count;
-  return count;
+// Set bits in `count` bytes from `bytes`, eight at a time.
+uint64_t BitsSet(const uint8_t* bytes, size_t count) {
+  uint64_t set = 0;
+  size_t at = 0;
+  for (; at + 8 <= count; at += 8) {
+    uint64_t word;
+    std::memcpy(&word, bytes + at, sizeof(word));
+    set += static_cast<uint64_t>(__builtin_popcountll(word));
+  }
+  for (; at < count; ++at) set += static_cast<uint64_t>(__builtin_popcount(bytes[at]));
+  return set;
 }
 
 }  // namespace
@@ -42,21 +50,21 @@ unsigned BitsSet(uint8_t byte) {
 CNtfsClusterBitmap::CNtfsClusterBitmap(std::vector<uint8_t> bits) : m_bits(std::move(bits)) { CountBlocks(); }
 
 void CNtfsClusterBitmap::CountBlocks() {
-  m_usedBeforeBlock.assign(m_bits.size() / kBlockBytes + 1, 0);
+  const size_t blocks = m_bits.size() / kBlockBytes;
+  m_usedBeforeBlock.assign(blocks + 1, 0);
   uint64_t used = 0;
-  for (size_t at = 0; at < m_bits.size(); ++at) {
-    if (at % kBlockBytes == 0) m_usedBeforeBlock[at / kBlockBytes] = used;
-    used += BitsSet(m_bits[at]);
+  for (size_t block = 0; block < blocks; ++block) {
+    m_usedBeforeBlock[block] = used;
+    used += BitsSet(m_bits.data() + block * kBlockBytes, kBlockBytes);
   }
-  if (m_bits.size() % kBlockBytes == 0) m_usedBeforeBlock.back() = used;
+  m_usedBeforeBlock[blocks] = used;
 }
 
 uint64_t CNtfsClusterBitmap::UsedBefore(uint64_t end) const {
-  const uint64_t byte = end >> 3;
-  const uint64_t block = byte / kBlockBytes;
-  uint64_t used = m_usedBeforeBlock[static_cast<size_t>(block)];
-  for (uint64_t at = block * kBlockBytes; at < byte; ++at) used += BitsSet(m_bits[static_cast<size_t>(at)]);
-  if ((end & 7) != 0) used += BitsSet(static_cast<uint8_t>(m_bits[static_cast<size_t>(byte)] & ((1u << (end & 7)) - 1)));
+  const size_t byte = static_cast<size_t>(end >> 3);
+  const size_t block = byte / kBlockBytes;
+  uint64_t used = m_usedBeforeBlock[block] + BitsSet(m_bits.data() + block * kBlockBytes, byte - block * kBlockBytes);
+  if ((end & 7) != 0) used += static_cast<uint64_t>(__builtin_popcount(m_bits[byte] & ((1u << (end & 7)) - 1)));
   return used;
 }
 

@@ -35,14 +35,14 @@ class CNtfsClusterBitmap {
   static constexpr uint64_t kMaxBytes = (1ull << 32) / 8;
 
  private:
-  static constexpr size_t kBlockBytes = 512;
+  static constexpr size_t kBlockBytes = 256;
 
   void CountBlocks();
   // Clusters in use before cluster `end`.
   uint64_t UsedBefore(uint64_t end) const;
 
   std::vector<uint8_t> m_bits;
-  std::vector<uint64_t> m_usedBeforeBlock;  // clusters in use before each block of kBlockBytes
+  std::vector<uint64_t> m_usedBeforeBlock;  // clusters in use before each block of kBlockBytes; the last: all
 };
 
 }  // namespace restavo
