@@ -83,7 +83,7 @@ class CFatScanner {
   CFatDirectoryReader m_directoryReader;
   bool m_expandedOnce;
   uint32_t m_repaintCounter;
-  std::unique_ptr<CFatFreeRuns> m_freeRuns;  // deleted files' estimates; made at the first
+  std::unique_ptr<CFatFreeRuns> m_freeRuns;  // for deleted files' estimates, made at the first one
 };
 
 }  // namespace restavo
