@@ -2,7 +2,8 @@
 # restavo-cli list against The Sleuth Kit on the committed NTFS fixtures and
 # the public NTFS test image: the recoverable column equals a count made from
 # the image's own $Bitmap (icat) and each deleted file's clusters (istat),
-# also after some of a deleted file's clusters are marked in use; --body is
+# also after some of a deleted file's clusters are marked in use (which
+# recover then reports); --body is
 # accepted by mactime -b and its lines for live files are fls -m's (the
 # owner column aside: for a short $STANDARD_INFORMATION fls reads it from
 # past the value).
@@ -124,6 +125,15 @@ open(image, 'wb').write(data)
 PY
 check_recoverable ntfs-small-reused "$image"
 grep -q $'\t./deleted.bin\t62$' "$work/ntfs-small-reused.tsv" || fail "deleted.bin: not 62 after reuse: $(grep deleted.bin "$work/ntfs-small-reused.tsv")"
+
+# Recovery still writes it, and says so below the summary; a file whose
+# clusters are all free does not count.
+"$cli" recover --out "$work/out" --id 124,123 "$image" >/dev/null 2>"$work/err"
+[ "$(stat -c %s "$work/out/deleted.bin" 2>/dev/null)" = 4000 ] || fail "deleted.bin was not written"
+[ "$(tail -1 "$work/err" | cut -d' ' -f1-5)" = "1 written with overwritten clusters" ] ||
+  fail "recover did not tell of the reused clusters: $(cat "$work/err")"
+"$cli" recover --out "$work/out2" --id 123 "$image" >/dev/null 2>"$work/err"
+grep -q "overwritten" "$work/err" && fail "lost.bin counted as overwritten: $(cat "$work/err")"
 
 # --recoverable keeps only what reaches the minimum.
 "$cli" list --recoverable 63 "$image" >"$work/min.tsv" 2>/dev/null || fail "list --recoverable failed"
