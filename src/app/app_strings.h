@@ -16,5 +16,6 @@ constexpr unsigned IDS_COLUMN_NAME = 61320;
 constexpr unsigned IDS_COLUMN_SIZE = 61321;
 constexpr unsigned IDS_COLUMN_MODIFIED = 61322;
 constexpr unsigned IDS_COLUMN_CREATED = 61323;
+constexpr unsigned IDS_COLUMN_RECOVERABLE = 61324;
 
 }  // namespace restavo

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 namespace restavo {
 
@@ -16,6 +17,7 @@ void CFileListItem::GetText(std::string& text, int column) const {
     case 1: text = m_sizeText; break;
     case 2: text = m_modifiedText; break;
     case 3: text = m_createdText; break;
+    case 4: text = m_recoverableText; break;
     default: text.clear(); break;
   }
 }
@@ -36,6 +38,7 @@ bool CFileListItem::IsLess(const CCoolListItem& otherItem, int column) const {
     case 1: return m_size < other.m_size;
     case 2: return AsSigned(m_modified) < AsSigned(other.m_modified);
     case 3: return AsSigned(m_created) < AsSigned(other.m_created);
+    case 4: return m_recoverable < other.m_recoverable;
     default: return false;
   }
 }
@@ -53,6 +56,11 @@ void CFileListItem::SetCreated(FILETIME time) {
 void CFileListItem::SetSize(int64_t size) {
   m_size = size;
   if (!IsFolder()) m_sizeText = FormatSize(static_cast<double>(size));
+}
+
+void CFileListItem::SetRecoverable(int recoverable) {
+  m_recoverable = recoverable < 0 ? -1 : recoverable;
+  m_recoverableText = recoverable < 0 ? std::string() : std::to_string(recoverable) + "%";
 }
 
 std::string FormatSize(double size) {

@@ -1,5 +1,6 @@
 // One row of the file list: a subfolder (its tree item as data) or a file
 // (its identifier as data), with its texts formatted once when it is built.
+// Columns: 0 name, 1 size, 2 modified, 3 created, 4 recoverable.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +25,8 @@ class CFileListItem : public CCoolListItem {
   void SetModified(FILETIME time);
   void SetCreated(FILETIME time);
   void SetSize(int64_t size);
+  // A deleted file's estimate (0..100); kRecoverableUnknown shows nothing.
+  void SetRecoverable(int recoverable);
 
   std::string m_name;
   int m_image;
@@ -33,6 +36,8 @@ class CFileListItem : public CCoolListItem {
   std::string m_createdText;
   int64_t m_size = 0;
   std::string m_sizeText;
+  int m_recoverable = -1;  // -1: none
+  std::string m_recoverableText;
   uintptr_t m_data;
 };
 

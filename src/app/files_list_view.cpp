@@ -1,5 +1,7 @@
 #include "app/files_list_view.h"
 
+#include <algorithm>
+
 #include "app/app_strings.h"
 #include "app/file_list_item.h"
 #include "app/files_tree_view.h"
@@ -29,13 +31,31 @@ struct ColumnSpec {
   unsigned title;  // string-table entry
   int format;
   int width;
+  bool shown;      // displayed until the user shows or hides it
 };
 constexpr ColumnSpec kColumns[] = {
-    {IDS_COLUMN_NAME, LVCFMT_LEFT, 130},
-    {IDS_COLUMN_SIZE, LVCFMT_RIGHT, 60},
-    {IDS_COLUMN_MODIFIED, LVCFMT_LEFT, 115},
-    {IDS_COLUMN_CREATED, LVCFMT_LEFT, 115},
+    {IDS_COLUMN_NAME, LVCFMT_LEFT, 130, true},
+    {IDS_COLUMN_SIZE, LVCFMT_RIGHT, 60, true},
+    {IDS_COLUMN_MODIFIED, LVCFMT_LEFT, 115, true},
+    {IDS_COLUMN_CREATED, LVCFMT_LEFT, 115, true},
+    {IDS_COLUMN_RECOVERABLE, LVCFMT_RIGHT, 60, false},
 };
+constexpr int kColumnCount = static_cast<int>(sizeof(kColumns) / sizeof(kColumns[0]));
+
+// A layout stored before the later columns existed keeps working: those
+// columns take their defaults, hidden ones staying out of the header.
+CCoolListState WithEveryColumn(CCoolListState state) {
+  const int stored = std::min<int>(std::max(state.m_columnCount, 0), static_cast<int>(state.m_columns.size()));
+  state.m_columns.resize(static_cast<size_t>(std::max(stored, kColumnCount)));
+  for (int column = stored; column < kColumnCount; ++column) {
+    CCoolListColumnState& entry = state.m_columns[static_cast<size_t>(column)];
+    entry.m_width = kColumns[column].width;
+    entry.m_visible = kColumns[column].shown ? 1 : 0;
+    entry.m_subItem = 0;
+  }
+  state.m_columnCount = std::max(stored, kColumnCount);
+  return state;
+}
 
 }  // namespace
 
@@ -58,7 +78,7 @@ void CFilesListView::Init(CMainFrame* frame, CFilesTreeView* treeView, CFolderMa
   m_listCtrl.SetSortImages(IDB_SORT_DESCENDING, IDB_SORT_ASCENDING);
   ListView_SetExtendedListViewStyleEx(m_hWnd, LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP,
                                       LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP);
-  for (int column = 0; column < 4; ++column) {
+  for (int column = 0; column < kColumnCount; ++column) {
     std::string title = LoadResString(kColumns[column].title);
     m_listCtrl.InsertColumn(column, title.c_str(), kColumns[column].format, kColumns[column].width, 0);
   }
@@ -71,8 +91,10 @@ void CFilesListView::Init(CMainFrame* frame, CFilesTreeView* treeView, CFolderMa
     stored = g_guiSettings.m_listState;
   }
   if (stored.m_columnCount >= 1) {
-    m_listCtrl.SetColumnState(stored);
+    m_listCtrl.SetColumnState(WithEveryColumn(stored));
   } else {
+    for (int column = 0; column < kColumnCount; ++column)
+      if (!kColumns[column].shown) m_listCtrl.ShowColumn(column, false);
     m_listCtrl.SetSortArrow(m_listCtrl.GetSortColumn(), m_listCtrl.GetSortOrder());  // the default order shows too
   }
 }
@@ -117,6 +139,7 @@ void CFilesListView::AddFileRows(uint32_t folderId, bool onlyLast) {
     row->SetSize(static_cast<int64_t>(file.m_size));
     row->SetModified(file.m_modificationTime);
     row->SetCreated(file.m_creationTime);
+    if (file.m_deleted) row->SetRecoverable(file.m_recoverable);
     m_listCtrl.AddItemObject(row, true);
   }
 }

@@ -7,6 +7,7 @@ CFileEntry::CFileEntry(uint32_t id, uint32_t referenceLow, uint32_t referenceHig
     : CCatalogItem(id, referenceLow, referenceHigh),
       m_name(name != nullptr ? name : ""),
       m_size((static_cast<uint64_t>(sizeHigh) << 32) | sizeLow),
-      m_hidden(false) {}
+      m_hidden(false),
+      m_recoverable(kRecoverableUnknown) {}
 
 }  // namespace restavo

@@ -1,6 +1,7 @@
 // One file of a folder, held by value in the folder's record.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "catalogue/catalog_item.h"
@@ -9,6 +10,10 @@ namespace restavo {
 
 class CDiskVolume;
 struct CRecoverJob;
+
+// m_recoverable of a file whose share cannot be told: a live file, or a
+// deleted one whose extent cannot be read.
+constexpr int8_t kRecoverableUnknown = -1;
 
 class CFileEntry : public CCatalogItem {
  public:
@@ -28,6 +33,9 @@ class CFileEntry : public CCatalogItem {
   std::string m_name;  // as displayed and as written; "?" marks a lost character
   uint64_t m_size;
   bool m_hidden;  // hidden by the show-deleted-only filter
+  // Deleted files: the share (0..100) of the file's clusters that the volume
+  // still shows free, as the scan found it; kRecoverableUnknown otherwise.
+  int8_t m_recoverable;
 };
 
 }  // namespace restavo

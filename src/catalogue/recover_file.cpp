@@ -169,6 +169,7 @@ bool CFileEntry::RecoverFile(const char* folderPath, CDiskVolume* volume, bool r
   engineJob->m_pOutputModification = &m_modificationTime;
   engineJob->m_outputTimesSet = false;
   engineJob->m_outputStreams.clear();
+  engineJob->m_wroteInUseClusters = false;
   // Only a file that replaces another goes through a temporary name.
   CStagedOutput staged(finalPath, existed && finalPath == outputPath ? CStagedOutput::Mode::kStaged
                                                                      : CStagedOutput::Mode::kInPlace);
@@ -212,6 +213,7 @@ bool CFileEntry::RecoverFile(const char* folderPath, CDiskVolume* volume, bool r
     if (existed && finalPath == outputPath && platform::kNameTunnelling)
       SetTimesByPath(finalPath, {}, &m_creationTime, &m_modificationTime);
     NoteWritten(record, staged, finalPath, streams);
+    if (engineJob->m_wroteInUseClusters) ++engineJob->m_inUseClusterFiles;
     prompt.FileSettled(outputPath.c_str(), finalPath.c_str(), FileOutcome::kRecovered, 0);
     return true;
   }
@@ -222,6 +224,7 @@ bool CFileEntry::RecoverFile(const char* folderPath, CDiskVolume* volume, bool r
       staged.Commit(finalPath, streams)) {
     NoteWritten(record, staged, finalPath, streams);
     engineJob->m_lastFailure = FileFailure::kVolume;
+    if (engineJob->m_wroteInUseClusters) ++engineJob->m_inUseClusterFiles;
     prompt.FileSettled(outputPath.c_str(), finalPath.c_str(), FileOutcome::kIncomplete, 0);
     return false;
   }

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <vector>
 
+#include "cli/body_facts_ntfs.h"
+#include "cli/body_format.h"
 #include "cli/catalogue_session.h"
 #include "cli/catalogue_walk.h"
 #include "cli/cli_arguments.h"
@@ -11,6 +13,7 @@
 #include "cli/list_format.h"
 #include "cli/listed_text.h"
 #include "cli/volume_size_check.h"
+#include "ntfs/ntfs_volume.h"
 #include "platform/text_codec.h"
 
 namespace restavo {
@@ -23,9 +26,11 @@ const char kListHelp[] =
     "\n"
     "Scans SOURCE and prints every existing and deleted folder and file the file system\n"
     "still describes, as tab-separated values with the header\n"
-    "  kind  id  deleted  size  modified  created  path\n"
+    "  kind  id  deleted  size  modified  created  path  recoverable\n"
     "kind is d (folder) or f (file); id is the catalogue identifier that extract takes;\n"
     "times are UTC; path joins the folder tree's texts with \"/\" (the FAT root is \".\").\n"
+    "recoverable is, for a deleted file, the share (0-100) of its clusters the volume\n"
+    "still shows free (see the README); empty for the rest and when it cannot be told.\n"
     "A control character in a name is written as \\xHH and a backslash as \\\\, so that\n"
     "every entry stays on one line, and so is every byte that is not UTF-8 (an 8.3\n"
     "name the code page cannot decode); recover takes paths in this form.\n"
@@ -35,7 +40,24 @@ const char kListHelp[] =
     "can be read, with a warning, and exit status 1.\n"
     "\n"
     "Options:\n"
-    "  --deleted-only     only deleted entries and the folders on the way to them\n";
+    "  --deleted-only     only deleted entries and the folders on the way to them\n"
+    "  --recoverable MIN  only deleted files whose recoverable share is at least MIN\n"
+    "                     (0-100) and the folders on the way to them\n"
+    "  --body             The Sleuth Kit's body format instead (for mactime -b):\n"
+    "                     MD5|name|inode|mode|UID|GID|size|atime|mtime|ctime|crtime\n";
+
+// --recoverable MIN: a whole number from 0 to 100.
+bool ParseMinimum(const std::string& text, int* minimum) {
+  if (text.empty() || text.size() > 3) return false;
+  int value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  if (value > 100) return false;
+  *minimum = value;
+  return true;
+}
 
 // Warns (on stderr) when the boot sector claims more than the source holds.
 bool ClaimsMoreThanSourceHolds(CCatalogueSession& session, const std::string& source) {
@@ -75,7 +97,8 @@ const FolderItemPath* FindListedFolder(const std::vector<FolderItemPath>& items,
 int RunList(const Arguments& args) {
   ParsedArguments parsed;
   std::string error;
-  if (!ParseArguments(args, {"--deleted-only"}, {}, &parsed, &error)) return UsageError(error);
+  if (!ParseArguments(args, {"--deleted-only", "--body"}, {"--recoverable"}, &parsed, &error))
+    return UsageError(error);
   if (parsed.Has("--help")) {
     std::fputs(kListHelp, stdout);
     std::fputs(kCommonOptionsHelp, stdout);
@@ -86,6 +109,12 @@ int RunList(const Arguments& args) {
   if (parsed.operands.empty() || parsed.operands.size() > 2)
     return UsageError(Say("list takes SOURCE and at most one FOLDER (try list --help)",
                           "list 需要 SOURCE 以及至多一个 FOLDER（请看 list --help）"));
+  ListingFilter filter;
+  filter.deletedOnly = parsed.Has("--deleted-only");
+  const auto minimum = parsed.values.find("--recoverable");
+  if (minimum != parsed.values.end() && !ParseMinimum(minimum->second, &filter.minRecoverable))
+    return UsageError(SayFormatted("--recoverable takes a whole number from 0 to 100, not '%s'",
+                                   "--recoverable 需要 0 到 100 之间的整数，而不是“%s”", minimum->second.c_str()));
 
   // The catalogue of a big volume is 100,000s of small records, and the
   // process ends once they are printed: freeing them one by one would take
@@ -98,15 +127,19 @@ int RunList(const Arguments& args) {
   const bool truncated = ClaimsMoreThanSourceHolds(session, parsed.operands[0]);
   const uint32_t result = session.Scan();
   const std::vector<FolderItemPath> items = CollectFolderItems(session.Tree(), session.Folders());
-  size_t onlyFolder = kNoParent;
   if (parsed.operands.size() == 2) {
     const FolderItemPath* folder = FindListedFolder(items, parsed.operands[1]);
     if (folder == nullptr)
       return UsageError(SayFormatted("%s: no such folder in the catalogue of %s", "%s：%s 的目录中没有这个文件夹",
                                      parsed.operands[1].c_str(), parsed.operands[0].c_str()));
-    onlyFolder = static_cast<size_t>(folder - items.data());
+    filter.onlyFolder = static_cast<size_t>(folder - items.data());
   }
-  WriteListing(items, parsed.Has("--deleted-only"), stdout, onlyFolder);
+  if (parsed.Has("--body")) {
+    CNtfsVolume* ntfs = dynamic_cast<CNtfsVolume*>(session.Volume());
+    WriteBodyListing(items, filter, stdout, ntfs != nullptr ? NtfsBodyFacts(ntfs) : BodyFactsLookup());
+  } else {
+    WriteListing(items, filter, stdout);
+  }
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
     std::fprintf(stderr, "restavo-cli: %s\n",
                  SayFormatted("cannot write the listing: %s", "无法写出列表：%s", std::strerror(errno)).c_str());

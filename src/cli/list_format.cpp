@@ -8,7 +8,7 @@
 namespace restavo {
 namespace cli {
 
-const char kListHeader[] = "kind\tid\tdeleted\tsize\tmodified\tcreated\tpath\n";
+const char kListHeader[] = "kind\tid\tdeleted\tsize\tmodified\tcreated\tpath\trecoverable\n";
 
 namespace {
 
@@ -136,6 +136,15 @@ class CListingWriter {
     m_writer.Commit(out);
   }
 
+  // The last field: a deleted file's estimate, and the end of the line.
+  void Recoverable(int8_t recoverable) {
+    char* out = m_writer.Reserve(6);
+    *out++ = '\t';
+    if (recoverable != kRecoverableUnknown) out = Decimal(static_cast<uint64_t>(recoverable), out);
+    *out++ = '\n';
+    m_writer.Commit(out);
+  }
+
   void Name(const std::string& text) {
     if (!IsAscii(text)) {
       m_writer.Append(ListedForm(platform::CatalogueToUtf8(text)));
@@ -196,54 +205,46 @@ std::string FormatFileTime(const FILETIME& time) {
   return std::string(text, formatter.Format(time, text));
 }
 
-void WriteListing(const std::vector<FolderItemPath>& items, bool deletedOnly, std::FILE* out, size_t onlyFolder) {
-  // With the filter, a folder line is kept when the folder is deleted, holds a
-  // deleted file, or lies on the way to a kept line below it.
-  std::vector<bool> keep(items.size(), !deletedOnly);
-  if (deletedOnly) {
-    for (size_t i = items.size(); i-- > 0;) {
-      const CFolderEntry* folder = items[i].folder;
-      if (folder != nullptr && (folder->m_deleted || folder->HoldsDeletedFile())) keep[i] = true;
-      if (keep[i] && items[i].parent != kNoParent) keep[items[i].parent] = true;
-    }
-  }
-  // One folder: its line, its files and the lines of its subfolders.
-  const auto shown = [onlyFolder, &items](size_t i) {
-    return onlyFolder == kNoParent || i == onlyFolder || items[i].parent == onlyFolder;
-  };
-  const auto filesShown = [onlyFolder](size_t i) { return onlyFolder == kNoParent || i == onlyFolder; };
+std::string ListedPath(const std::string& cataloguePath) {
+  std::string path = IsAscii(cataloguePath) ? cataloguePath : platform::CatalogueToUtf8(cataloguePath);
+  return NeedsListingEscape(path) ? EscapeForListing(path) : path;
+}
 
+void WriteListing(const std::vector<FolderItemPath>& items, bool deletedOnly, std::FILE* out, size_t onlyFolder) {
+  ListingFilter filter;
+  filter.deletedOnly = deletedOnly;
+  filter.onlyFolder = onlyFolder;
+  WriteListing(items, filter, out);
+}
+
+void WriteListing(const std::vector<FolderItemPath>& items, const ListingFilter& filter, std::FILE* out) {
+  const CListingSelection selection(items, filter);
   CListingWriter writer(out);
   writer.Header();
   CItemPaths paths(items);
   std::string path;
   for (size_t i = 0; i < items.size(); ++i) {
-    if (!keep[i] || !shown(i)) continue;
+    if (!selection.ShowsFolder(i)) continue;
     const FolderItemPath& entry = items[i];
-    const std::string& cataloguePath = paths.PathOf(i);
-    if (IsAscii(cataloguePath))
-      path = cataloguePath;
-    else
-      path = platform::CatalogueToUtf8(cataloguePath);
-    if (NeedsListingEscape(path)) path = EscapeForListing(path);
+    path = ListedPath(paths.PathOf(i));
     if (entry.folder == nullptr) {
       // An item without a folder record: shown, but with nothing known about it.
       writer.Fields('d', entry.id, false, nullptr, nullptr);
       writer.Raw().Append(path);
-      writer.Raw().Append('\n');
+      writer.Recoverable(kRecoverableUnknown);
       continue;
     }
     writer.Fields('d', entry.id, entry.folder->m_deleted, nullptr, entry.folder);
     writer.Raw().Append(path);
-    writer.Raw().Append('\n');
-    if (!filesShown(i)) continue;
+    writer.Recoverable(kRecoverableUnknown);
+    if (!selection.ShowsFilesOf(i)) continue;
     for (const CFileEntry& file : entry.folder->m_files) {
-      if (deletedOnly && !file.m_deleted) continue;
+      if (!selection.ShowsFile(file)) continue;
       writer.Fields('f', file.m_id, file.m_deleted, &file.m_size, &file);
       writer.Raw().Append(path);
       writer.Raw().Append('/');
       writer.Name(file.m_name);
-      writer.Raw().Append('\n');
+      writer.Recoverable(file.m_deleted ? file.m_recoverable : kRecoverableUnknown);
     }
   }
 }

@@ -1,7 +1,8 @@
 // The `list` output: tab-separated, one header line, then per folder tree item
 // in pre-order a folder line followed by its folder's files in catalogue order:
-//   kind  id  deleted  size  modified  created  path
+//   kind  id  deleted  size  modified  created  path  recoverable
 // Times are UTC "YYYY-MM-DD HH:MM:SS", empty when 0; folders have no size.
+// recoverable is a deleted file's estimate (0..100), empty for the rest.
 // Names are printed as UTF-8.
 #pragma once
 
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "cli/catalogue_walk.h"
+#include "cli/listing_filter.h"
 #include "platform/wintypes.h"
 
 namespace restavo {
@@ -46,6 +48,12 @@ std::string FormatFileTime(const FILETIME& time);
 // and its subfolders' lines.
 void WriteListing(const std::vector<FolderItemPath>& items, bool deletedOnly, std::FILE* out,
                   size_t onlyFolder = kNoParent);
+// The listing of what `filter` keeps.
+void WriteListing(const std::vector<FolderItemPath>& items, const ListingFilter& filter, std::FILE* out);
+
+// A catalogue path or name as listed: UTF-8, with control characters, bytes
+// that are not UTF-8 and backslashes escaped.
+std::string ListedPath(const std::string& cataloguePath);
 
 }  // namespace cli
 }  // namespace restavo

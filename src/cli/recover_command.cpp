@@ -454,6 +454,7 @@ int RunRecover(const Arguments& args) {
                      .c_str());
   }
   std::fprintf(stderr, "%s\n", prompt.Summary().c_str());
+  if (job.m_inUseClusterFiles > 0) std::fprintf(stderr, "%s\n", InUseClustersSummary(job.m_inUseClusterFiles).c_str());
   if (interrupted) return kInterruptedExitStatus;
   return failed || prompt.SawError() || prompt.NotAttempted() > 0 ? 1 : 0;
 }

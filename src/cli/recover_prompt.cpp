@@ -216,5 +216,10 @@ std::string CCliPrompt::Summary() const {
   return summary;
 }
 
+std::string InUseClustersSummary(unsigned files) {
+  return SayFormatted("%u written with overwritten clusters (in use by other files now; written as they stand)",
+                      "%u 个以已被覆盖的簇写入（这些簇现属其他文件；按原样写出）", files);
+}
+
 }  // namespace cli
 }  // namespace restavo

@@ -71,6 +71,10 @@ class CCliPrompt : public CUserPrompt {
   CTerminalProgress* m_progress = nullptr;
 };
 
+// "3 written with overwritten clusters", with what that means: deleted files
+// written although some of their clusters are in use by other files now.
+std::string InUseClustersSummary(unsigned files);
+
 // An output path as this system writes paths, fit for a terminal.
 std::string ShownPath(const std::string& cataloguePath);
 

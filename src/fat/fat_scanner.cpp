@@ -357,11 +357,18 @@ bool CFatScanner::TakeShortEntry(const uint8_t* entry, bool deleted, CFatNameAcc
                 &modificationHigh);
   const uint32_t id = m_volume->m_nextId++;
   if (folder != nullptr) {
+    if (effectiveDeleted && !m_freeRuns && m_volume->FatTable() != nullptr)
+      m_freeRuns.reset(new CFatFreeRuns(*m_volume->FatTable(), m_volume->ClusterCount()));
+    const int8_t recoverable =
+        effectiveDeleted && m_freeRuns
+            ? EstimateFatRecoverable(*m_freeRuns, firstCluster, FatEntrySize(entry), m_volume->BytesPerCluster())
+            : kRecoverableUnknown;
     if (m_lock != nullptr) m_lock->Lock();
     bool added = false;
     try {
       added = folder->AddFile(id, firstCluster, 0, displayName, FatEntrySize(entry), 0, creationLow, creationHigh,
                               modificationLow, modificationHigh, effectiveDeleted);
+      if (added) folder->m_files.back().m_recoverable = recoverable;
     } catch (const std::bad_alloc&) {
       added = false;
     }

@@ -5,11 +5,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
 #include "fat/fat_directory_entry.h"
 #include "fat/fat_directory_reader.h"
+#include "fat/fat_recoverability.h"
 #include "volume/disk_volume.h"
 
 namespace restavo {
@@ -81,6 +83,7 @@ class CFatScanner {
   CFatDirectoryReader m_directoryReader;
   bool m_expandedOnce;
   uint32_t m_repaintCounter;
+  std::unique_ptr<CFatFreeRuns> m_freeRuns;  // for deleted files' estimates, made at the first one
 };
 
 }  // namespace restavo

@@ -66,12 +66,20 @@ class CFileRecord {
   // What that step takes from the record (times, size, the chosen name). False
   // when a value it needs cannot be read or converted.
   bool GatherCatalogueFacts(uint32_t position, ntfs::CatalogueFacts* facts);
+  // The names and times part of GatherCatalogueFacts.
+  bool GatherNameFacts(uint32_t position, ntfs::CatalogueFacts* facts);
   // Writes the record's data streams to `path` (named ones to "path:name" when asked).
   bool RecoverStreams(const char* path, bool recoverStreams, CRecoverJob* job);
   // Copies one $DATA attribute into `file` (closed on return, with the times
   // set when the copy completed).
   bool CopyStream(platform::OutputFile file, uint64_t size, const uint8_t* attribute, const uint8_t* name,
                   uint32_t nameLength, CRecoverJob* job);
+
+  // The share (0..100) of the clusters of the unnamed data, over every
+  // extent here and in the extension records, that the volume's bitmap shows
+  // free; 100 for resident data. kRecoverableUnknown (-1) when an extent or
+  // its runs cannot be read, or a cluster lies beyond the bitmap.
+  int8_t EstimateRecoverable();
 
   // Whether GetAttributeSize($DATA, no name) finds an attribute: any $DATA
   // here (the first, whatever its name), or an unnamed one through the list.

@@ -86,6 +86,13 @@ TreeItem CurrentOf(const CatalogueSink& sink) {
 }  // namespace
 
 bool CFileRecord::GatherCatalogueFacts(uint32_t position, CatalogueFacts* facts) {
+  if (!GatherNameFacts(position, facts)) return false;
+  // Only deleted files are estimated: the runs are at hand in this record.
+  if (facts->deleted && !facts->directory) facts->recoverable = EstimateRecoverable();
+  return true;
+}
+
+bool CFileRecord::GatherNameFacts(uint32_t position, CatalogueFacts* facts) {
   facts->position = position;
   facts->mftOffset = m_mftOffset;
   facts->deleted = !IsInUse();
@@ -149,11 +156,12 @@ CFolderEntry* ParentFolderByNumber(const CatalogueSink& sink, const CatalogueFac
 
 void AddFileToFolder(const CatalogueSink& sink, CFolderEntry* folder, uint32_t id, uint64_t reference,
                      const char* name, uint64_t size, uint64_t creation, uint64_t modification,
-                     bool deleted) {
+                     bool deleted, int8_t recoverable) {
   const TreeItem current = CurrentOf(sink);
   if (sink.catalogueLock != nullptr) sink.catalogueLock->Lock();
-  folder->AddFile(id, Low(reference), High(reference), name, Low(size), High(size), Low(creation),
-                  High(creation), Low(modification), High(modification), deleted);
+  if (folder->AddFile(id, Low(reference), High(reference), name, Low(size), High(size), Low(creation),
+                      High(creation), Low(modification), High(modification), deleted))
+    folder->m_files.back().m_recoverable = recoverable;
   if (sink.catalogueLock != nullptr) sink.catalogueLock->Unlock();
   if (deleted) folder->MarkDeletedUpward(sink.tree, sink.mainFrame, current);
   if (sink.mainFrame != nullptr && folder->HasTreeItem(current))
@@ -191,7 +199,7 @@ void PlaceNamedRecord(const CatalogueSink& sink, const CatalogueFacts& facts, CF
   }
   if (parentFolder == nullptr) return;
   AddFileToFolder(sink, parentFolder, facts.position, facts.mftOffset, facts.name, facts.size, facts.creation,
-                  facts.modification, deleted);
+                  facts.modification, deleted, facts.recoverable);
 }
 
 void CatalogueNamedRecord(const CatalogueSink& sink, const CatalogueFacts& facts) {

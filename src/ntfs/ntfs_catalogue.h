@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "catalogue/file_entry.h"
 #include "volume/disk_volume.h"
 
 namespace restavo {
@@ -23,6 +24,8 @@ struct CatalogueFacts {
   uint64_t mftOffset = 0;  // the entry's reference
   bool deleted = false;
   bool dataFound = false;  // a $DATA attribute gave the size
+  // A deleted file's share of data clusters still free (0..100), else kRecoverableUnknown.
+  int8_t recoverable = kRecoverableUnknown;
   uint64_t size = 0;
   uint64_t creation = 0;
   uint64_t modification = 0;
@@ -66,7 +69,7 @@ void CatalogueNamedRecord(const CatalogueSink& sink, const CatalogueFacts& facts
 // Adds a file to `folder` under the catalogue lock and tells the windows.
 void AddFileToFolder(const CatalogueSink& sink, CFolderEntry* folder, uint32_t id, uint64_t reference,
                      const char* name, uint64_t size, uint64_t creation, uint64_t modification,
-                     bool deleted);
+                     bool deleted, int8_t recoverable);
 
 }  // namespace ntfs
 }  // namespace restavo

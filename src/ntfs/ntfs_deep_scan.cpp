@@ -54,8 +54,10 @@ CNtfsDeepScan::ParentStanding CNtfsDeepScan::StandingOf(const CatalogueFacts& fa
 }
 
 CNtfsDeepScan::KeptRecord CNtfsDeepScan::Keep(const CatalogueFacts& facts, bool takenOver) {
-  return KeptRecord{facts.position, facts.mftOffset, facts.deleted,  facts.directory, takenOver,
-                    facts.size,     facts.creation,  facts.modification, facts.parentReference, facts.name};
+  return KeptRecord{facts.position,     facts.mftOffset,       facts.deleted,
+                    facts.directory,    takenOver,             facts.size,
+                    facts.creation,     facts.modification,    facts.parentReference,
+                    facts.recoverable,  facts.name};
 }
 
 void CNtfsDeepScan::Restore(const KeptRecord& kept, CatalogueFacts* facts) {
@@ -68,6 +70,7 @@ void CNtfsDeepScan::Restore(const KeptRecord& kept, CatalogueFacts* facts) {
   facts->creation = kept.creation;
   facts->modification = kept.modification;
   facts->parentReference = kept.parentReference;
+  facts->recoverable = kept.recoverable;
   const size_t length = kept.name.size() < sizeof(facts->name) ? kept.name.size() : sizeof(facts->name) - 1;
   std::memcpy(facts->name, kept.name.data(), length);
   facts->name[length] = '\0';
@@ -130,7 +133,7 @@ void CNtfsDeepScan::Finish() {
     char name[32];
     std::snprintf(name, sizeof(name), "$$record_%u", static_cast<unsigned>(unnamed.position));
     AddFileToFolder(m_sink, folder, unnamed.position, unnamed.mftOffset, name, unnamed.size, unnamed.creation,
-                    unnamed.modification, unnamed.deleted);
+                    unnamed.modification, unnamed.deleted, unnamed.recoverable);
   }
   m_held.clear();
   m_unnamed.clear();

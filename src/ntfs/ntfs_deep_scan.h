@@ -63,6 +63,7 @@ class CNtfsDeepScan {
     uint64_t creation;
     uint64_t modification;
     uint64_t parentReference;
+    int8_t recoverable;
     std::string name;
   };
 

@@ -96,6 +96,12 @@ bool CNtfsVolume::Recover(uint32_t referenceLow, uint32_t referenceHigh, uint32_
   const uint64_t reference = (static_cast<uint64_t>(referenceHigh) << 32) | referenceLow;
   uint64_t next = 0;
   if (!Succeeded(m_mftRecord.ReadRecordAt(reference, &record, &next))) return false;
+  // A deleted file's clusters may belong to another file by now: they are
+  // still written, as they stand, and the job says so.
+  if (job != nullptr && !record.IsInUse()) {
+    const int8_t share = record.EstimateRecoverable();
+    job->m_wroteInUseClusters = share >= 0 && share < 100;
+  }
   return record.RecoverStreams(outputPath, recoverStreams, job);
 }
 

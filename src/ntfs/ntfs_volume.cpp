@@ -3,6 +3,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "ntfs/le_bytes.h"
 #include "ntfs/ntfs_layout.h"
@@ -33,6 +34,15 @@ CNtfsVolume::~CNtfsVolume() = default;
 
 uint64_t CNtfsVolume::MftCluster() const { return LoadU64(m_bootSector + kMftClusterOffset); }
 
+const CNtfsClusterBitmap* CNtfsVolume::ClusterBitmap() {
+  if (!m_clusterBitmapRead) {
+    m_clusterBitmapRead = true;
+    std::unique_ptr<CNtfsClusterBitmap> bitmap(new CNtfsClusterBitmap);
+    if (bitmap->Load(this)) m_clusterBitmap = std::move(bitmap);
+  }
+  return m_clusterBitmap.get();
+}
+
 bool CNtfsVolume::GeometryIsPlausible(uint32_t bytesPerSector, uint32_t sectorsPerCluster) {
   if (!IsPowerOfTwo(bytesPerSector) || bytesPerSector < 256 || bytesPerSector > 4096) return false;
   if (!IsPowerOfTwo(sectorsPerCluster)) return false;
@@ -40,6 +50,8 @@ bool CNtfsVolume::GeometryIsPlausible(uint32_t bytesPerSector, uint32_t sectorsP
 }
 
 bool CNtfsVolume::Open(char driveLetter) {
+  m_clusterBitmap.reset();
+  m_clusterBitmapRead = false;
   if (!CDiskVolume::Open(driveLetter)) return false;
   SetBytesPerSector(kBootSectorBytes);
   uint32_t error = 0;

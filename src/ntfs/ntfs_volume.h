@@ -5,8 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "ntfs/file_record.h"
+#include "ntfs/ntfs_cluster_bitmap.h"
 #include "volume/disk_volume.h"
 
 namespace restavo {
@@ -28,6 +30,9 @@ class CNtfsVolume : public CDiskVolume {
   // The boot sector's cluster number of the MFT's first cluster.
   uint64_t MftCluster() const;
 
+  // The cluster bitmap, read on first use (null when it cannot be read).
+  const CNtfsClusterBitmap* ClusterBitmap();
+
   // Whether a boot sector's geometry is one the engine can read: sectors of
   // 256..4096 bytes and clusters of a power-of-two count of them, up to 512 KiB.
   static bool GeometryIsPlausible(uint32_t bytesPerSector, uint32_t sectorsPerCluster);
@@ -35,6 +40,8 @@ class CNtfsVolume : public CDiskVolume {
  private:
   uint8_t m_bootSector[512];
   CMftRecord m_mftRecord;
+  std::unique_ptr<CNtfsClusterBitmap> m_clusterBitmap;
+  bool m_clusterBitmapRead = false;
 };
 
 }  // namespace restavo

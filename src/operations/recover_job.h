@@ -72,6 +72,12 @@ struct CRecoverJob {
   // The output could not be written once and the user was asked whether to
   // go on; the question is not asked again in this run.
   bool m_outputFailureAsked = false;
+
+  // Set by the engine for the file being written: some of the clusters it
+  // wrote are in use by another file now (a deleted file's reused clusters).
+  bool m_wroteInUseClusters = false;
+  // Files kept in the output with such clusters, counted by the recovery step.
+  unsigned m_inUseClusterFiles = 0;
 };
 
 }  // namespace restavo

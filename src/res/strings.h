@@ -43,6 +43,7 @@ RESTAVO_STRING(61320, "名称")
 RESTAVO_STRING(61321, "大小")
 RESTAVO_STRING(61322, "修改日期")
 RESTAVO_STRING(61323, "创建日期")
+RESTAVO_STRING(61324, "可恢复")
 RESTAVO_STRING(61313, "为恢复选择路径")
 /* Texts of the recovery run. */
 RESTAVO_STRING(61330, "无法恢复文件 \x22%s\x22：它的第一个簇现在已被另一个文件使用。")

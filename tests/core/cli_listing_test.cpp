@@ -6,6 +6,7 @@
 
 #include "catalogue/folder_entry.h"
 #include "catalogue/folder_map.h"
+#include "cli/body_format.h"
 #include "cli/catalogue_walk.h"
 #include "cli/list_format.h"
 #include "cli/listed_text.h"
@@ -62,6 +63,8 @@ class CliCatalogueTest : public ::testing::Test {
     docs->AddFile(22, 9, 0, "live.doc", 1, 0, 0, 0, 0, 0, false);
     old->AddFile(23, 10, 0, "x", 1, 0, 0, 0, 0, 0, true);
     shared->AddFile(24, 11, 0, "s.bin", 2, 0, 0, 0, 0, 0, false);
+    docs->m_files[0].m_recoverable = 40;
+    old->m_files[0].m_recoverable = 100;
     m_items = CollectFolderItems(m_tree, m_map);
   }
 
@@ -73,8 +76,17 @@ class CliCatalogueTest : public ::testing::Test {
   }
 
   std::string Listing(bool deletedOnly) {
+    ListingFilter filter;
+    filter.deletedOnly = deletedOnly;
+    return Listing(filter);
+  }
+
+  std::string Listing(const ListingFilter& filter, bool body = false) {
     std::FILE* out = std::tmpfile();
-    WriteListing(m_items, deletedOnly, out);
+    if (body)
+      WriteBodyListing(m_items, filter, out, BodyFactsLookup());
+    else
+      WriteListing(m_items, filter, out);
     std::string text;
     std::rewind(out);
     char buffer[4096];
@@ -91,32 +103,92 @@ class CliCatalogueTest : public ::testing::Test {
 
 TEST_F(CliCatalogueTest, ListsEveryItemInPreOrderWithItsFiles) {
   EXPECT_EQ(Listing(false),
-            "kind\tid\tdeleted\tsize\tmodified\tcreated\tpath\n"
-            "d\t5\t0\t\t\t\t.\n"
-            "f\t20\t0\t3\t1970-01-01 00:00:00\t\t./a.txt\n"
-            "d\t12\t0\t\t\t\t./clean\n"
-            "d\t41\t0\t\t\t\t./clean/shared\n"
-            "f\t24\t0\t2\t\t\t./clean/shared/s.bin\n"
-            "d\t10\t0\t\t\t\t./docs\n"
-            "f\t21\t1\t4294967296\t\t\t./docs/gone.doc\n"
-            "f\t22\t0\t1\t\t\t./docs/live.doc\n"
-            "d\t11\t1\t\t\t\t./docs/Old\n"
-            "f\t23\t1\t1\t\t\t./docs/Old/x\n"
-            "d\t99\t0\t\t\t\t./stray\n"
-            "d\t40\t1\t\t\t\t$$folder_40\n"
-            "d\t41\t0\t\t\t\t$$folder_40/shared\n"
-            "f\t24\t0\t2\t\t\t$$folder_40/shared/s.bin\n");
+            "kind\tid\tdeleted\tsize\tmodified\tcreated\tpath\trecoverable\n"
+            "d\t5\t0\t\t\t\t.\t\n"
+            "f\t20\t0\t3\t1970-01-01 00:00:00\t\t./a.txt\t\n"
+            "d\t12\t0\t\t\t\t./clean\t\n"
+            "d\t41\t0\t\t\t\t./clean/shared\t\n"
+            "f\t24\t0\t2\t\t\t./clean/shared/s.bin\t\n"
+            "d\t10\t0\t\t\t\t./docs\t\n"
+            "f\t21\t1\t4294967296\t\t\t./docs/gone.doc\t40\n"
+            "f\t22\t0\t1\t\t\t./docs/live.doc\t\n"
+            "d\t11\t1\t\t\t\t./docs/Old\t\n"
+            "f\t23\t1\t1\t\t\t./docs/Old/x\t100\n"
+            "d\t99\t0\t\t\t\t./stray\t\n"
+            "d\t40\t1\t\t\t\t$$folder_40\t\n"
+            "d\t41\t0\t\t\t\t$$folder_40/shared\t\n"
+            "f\t24\t0\t2\t\t\t$$folder_40/shared/s.bin\t\n");
 }
 
 TEST_F(CliCatalogueTest, DeletedOnlyKeepsDeletedEntriesAndTheWayToThem) {
   EXPECT_EQ(Listing(true),
-            "kind\tid\tdeleted\tsize\tmodified\tcreated\tpath\n"
-            "d\t5\t0\t\t\t\t.\n"
-            "d\t10\t0\t\t\t\t./docs\n"
-            "f\t21\t1\t4294967296\t\t\t./docs/gone.doc\n"
-            "d\t11\t1\t\t\t\t./docs/Old\n"
-            "f\t23\t1\t1\t\t\t./docs/Old/x\n"
-            "d\t40\t1\t\t\t\t$$folder_40\n");
+            "kind\tid\tdeleted\tsize\tmodified\tcreated\tpath\trecoverable\n"
+            "d\t5\t0\t\t\t\t.\t\n"
+            "d\t10\t0\t\t\t\t./docs\t\n"
+            "f\t21\t1\t4294967296\t\t\t./docs/gone.doc\t40\n"
+            "d\t11\t1\t\t\t\t./docs/Old\t\n"
+            "f\t23\t1\t1\t\t\t./docs/Old/x\t100\n"
+            "d\t40\t1\t\t\t\t$$folder_40\t\n");
+}
+
+// A minimum keeps the deleted files that reach it and the folder lines on
+// the way to them; a deleted folder holding none, or a file whose share is
+// unknown, is left out.
+TEST_F(CliCatalogueTest, RecoverableMinimumKeepsFilesAtOrAboveIt) {
+  m_map.Find(11)->AddFile(25, 12, 0, "unknown", 1, 0, 0, 0, 0, 0, true);
+  const struct {
+    int minimum;
+    const char* listing;
+  } cases[] = {
+      {0,
+       "d\t5\t0\t\t\t\t.\t\n"
+       "d\t10\t0\t\t\t\t./docs\t\n"
+       "f\t21\t1\t4294967296\t\t\t./docs/gone.doc\t40\n"
+       "d\t11\t1\t\t\t\t./docs/Old\t\n"
+       "f\t23\t1\t1\t\t\t./docs/Old/x\t100\n"},
+      {41,
+       "d\t5\t0\t\t\t\t.\t\n"
+       "d\t10\t0\t\t\t\t./docs\t\n"
+       "d\t11\t1\t\t\t\t./docs/Old\t\n"
+       "f\t23\t1\t1\t\t\t./docs/Old/x\t100\n"},
+      {100,
+       "d\t5\t0\t\t\t\t.\t\n"
+       "d\t10\t0\t\t\t\t./docs\t\n"
+       "d\t11\t1\t\t\t\t./docs/Old\t\n"
+       "f\t23\t1\t1\t\t\t./docs/Old/x\t100\n"},
+  };
+  for (const auto& c : cases) {
+    ListingFilter filter;
+    filter.minRecoverable = c.minimum;
+    EXPECT_EQ(Listing(filter), std::string(kListHeader) + c.listing) << c.minimum;
+  }
+}
+
+// The body format: paths from "/" without the root's own line, "(deleted)"
+// after deleted names, the catalogue id as inode when the engine tells no
+// more, Unix seconds and 0 for times the catalogue does not hold.
+TEST_F(CliCatalogueTest, BodyLinesAsTimelineToolsReadThem) {
+  m_map.Find(5)->m_files[0].SetCreationTime(0xD53E8000u + 10000000u * 5, 0x19DB1DE);
+  m_map.Find(10)->AddFile(26, 13, 0, "a|b", 7, 0, 0, 0, 0, 0, false);
+  m_items = CollectFolderItems(m_tree, m_map);
+  ListingFilter filter;
+  filter.onlyFolder = 0;
+  EXPECT_EQ(Listing(filter, true),
+            "0|/a.txt|20|r/rrwxrwxrwx|0|0|3|0|0|0|5\n"
+            "0|/clean|12|d/drwxrwxrwx|0|0|0|0|0|0|0\n"
+            "0|/docs|10|d/drwxrwxrwx|0|0|0|0|0|0|0\n");  // "stray" has no record to tell of
+  filter = ListingFilter();
+  filter.deletedOnly = true;
+  EXPECT_EQ(Listing(filter, true),
+            "0|/docs|10|d/drwxrwxrwx|0|0|0|0|0|0|0\n"
+            "0|/docs/gone.doc (deleted)|21|r/rrwxrwxrwx|0|0|4294967296|0|0|0|0\n"
+            "0|/docs/Old (deleted)|11|d/drwxrwxrwx|0|0|0|0|0|0|0\n"
+            "0|/docs/Old/x (deleted)|23|r/rrwxrwxrwx|0|0|1|0|0|0|0\n"
+            "0|/$$folder_40 (deleted)|40|d/drwxrwxrwx|0|0|0|0|0|0|0\n");
+  filter = ListingFilter();
+  filter.onlyFolder = static_cast<size_t>(FindFolderItem(m_items, "./docs") - m_items.data());
+  const std::string body = Listing(filter, true);
+  EXPECT_NE(body.find("0|/docs/a\\x7cb|26|"), std::string::npos) << body;
 }
 
 TEST_F(CliCatalogueTest, FindsFoldersAndFilesByPathAndId) {
@@ -162,9 +234,9 @@ TEST_F(CliCatalogueTest, ControlCharactersAndBackslashesInNamesAreEscaped) {
   odd->AddFile(51, 1, 0, "line\nf\t9\\x41\x7f", 1, 0, 0, 0, 0, 0, true);
   m_items = CollectFolderItems(m_tree, m_map);
   const std::string listing = Listing(true);
-  EXPECT_NE(listing.find("d\t50\t1\t\t\t\t./tab\\x09here\n"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("d\t50\t1\t\t\t\t./tab\\x09here\t\n"), std::string::npos) << listing;
   const std::string listed = "./tab\\x09here/line\\x0Af\\x099\\\\x41\\x7F";
-  EXPECT_NE(listing.find("f\t51\t1\t1\t\t\t" + listed + "\n"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("f\t51\t1\t1\t\t\t" + listed + "\t\n"), std::string::npos) << listing;
   const FileMatch found = FindFileByPath(m_items, UnescapeListed(listed));
   ASSERT_NE(found.file, nullptr);
   EXPECT_EQ(found.file->m_id, 51u);

@@ -42,7 +42,7 @@ check "$ntfs" "$work/ntfs.tsv" 36 ./dir1/mult2.dat 1715 59cf0e9cd107bc1e75afb737
 check "$ntfs" "$work/ntfs.tsv" 35 ./dir1/dir2/frag3.dat 2027 21121699487f3fbbdb9a4b3391b6d3e0
 # dir3's record was reused by res1.dat: sing2.dat stays in its placeholder.
 check "$ntfs" "$work/ntfs.tsv" 38 '$$folder_37/sing2.dat' 1005 c229626f6a71b167ad7e50c4f2fccdb1
-grep -qP '^d\t34\t1\t\t2004-02-29 20:03:03\t2004-02-29 20:03:03\t\./dir1/dir2$' "$work/ntfs.tsv" ||
+grep -qP '^d\t34\t1\t\t2004-02-29 20:03:03\t2004-02-29 20:03:03\t\./dir1/dir2\t$' "$work/ntfs.tsv" ||
   fail "NTFS: the deleted folder dir1/dir2 with its times (a leap day)"
 
 # FAT: deleted short names lose their first character; contiguous files come back whole.

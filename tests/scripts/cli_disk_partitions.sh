@@ -96,13 +96,13 @@ check_partition() {  # DISK N SECTOR COUNT
   local disk=$1 n=$2 sector=$3 count=$4 name
   name=$(basename "$disk" .img)-$n
   cut_out "$disk" "$sector" "$count" "$work/$name.vol"
-  "$cli" list "$work/$name.vol" 2>/dev/null | grep -vP '\t\.$' >"$work/$name.alone"
+  "$cli" list "$work/$name.vol" 2>/dev/null | grep -vP '\t\.\t$' >"$work/$name.alone"
   expect_status 0 "$cli" list --partition "$n" "$disk"
-  grep -vP '\t\.$' "$work/out" >"$work/$name.listed"
+  grep -vP '\t\.\t$' "$work/out" >"$work/$name.listed"
   [ "$(wc -l <"$work/$name.alone")" -gt 3 ] || fail "$name: the cut-out volume lists nothing"
   cmp -s "$work/$name.alone" "$work/$name.listed" || fail "$name: --partition lists otherwise than the volume alone"
   expect_status 0 "$cli" list --offset $((sector * 512)) "$disk"
-  grep -vP '\t\.$' "$work/out" | cmp -s - "$work/$name.alone" || fail "$name: --offset lists otherwise"
+  grep -vP '\t\.\t$' "$work/out" | cmp -s - "$work/$name.alone" || fail "$name: --offset lists otherwise"
 
   local id
   id=$(awk -F'\t' '$1 == "f" && $3 == 1 {print $2; exit}' "$work/$name.alone")

@@ -53,18 +53,18 @@ for kind in fat12 fat16 fat32; do
   list=$work/$kind.tsv
   expect_status 0 "$cli" list "$img"
   cp "$work/out" "$list"
-  [ "$(head -n 1 "$list")" = "$(printf 'kind\tid\tdeleted\tsize\tmodified\tcreated\tpath')" ] || fail "$kind: header"
+  [ "$(head -n 1 "$list")" = "$(printf 'kind\tid\tdeleted\tsize\tmodified\tcreated\tpath\trecoverable')" ] || fail "$kind: header"
   # Identifiers in walk order: the root 1, then each folder's entries before its subfolders'.
-  grep -qP '^d\t1\t0\t\t\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\t\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\t\.$' "$list" ||
+  grep -qP '^d\t1\t0\t\t\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\t\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\t\.\t$' "$list" ||
     fail "$kind: root line"
-  expect_line "$list" "$(printf 'f\t2\t0\t6\t%s\t%s\t./Long File Name.txt' "$T" "$T")"
-  expect_line "$list" "$(printf 'd\t3\t0\t\t%s\t%s\t./Docs' "$T" "$T")"
-  expect_line "$list" "$(printf 'd\t4\t1\t\t%s\t%s\t./Old' "$T" "$T")"
-  expect_line "$list" "$(printf 'f\t6\t0\t5000\t%s\t%s\t./Docs/BIG.BIN' "$T" "$T")"
-  expect_line "$list" "$(printf 'f\t7\t1\t6\t%s\t%s\t./Docs/?ONE.TXT' "$T" "$T")"
-  expect_line "$list" "$(printf 'f\t8\t0\t6\t%s\t%s\t./Docs/中文名字.txt' "$T" "$T")"
-  expect_line "$list" "$(printf 'f\t9\t0\t6\t%s\t%s\t./Docs/Sub/READ.ME' "$T" "$T")"
-  expect_line "$list" "$(printf 'f\t11\t1\t6\t%s\t%s\t./Old/Inner/?EPT.TXT' "$T" "$T")"
+  expect_line "$list" "$(printf 'f\t2\t0\t6\t%s\t%s\t./Long File Name.txt\t' "$T" "$T")"
+  expect_line "$list" "$(printf 'd\t3\t0\t\t%s\t%s\t./Docs\t' "$T" "$T")"
+  expect_line "$list" "$(printf 'd\t4\t1\t\t%s\t%s\t./Old\t' "$T" "$T")"
+  expect_line "$list" "$(printf 'f\t6\t0\t5000\t%s\t%s\t./Docs/BIG.BIN\t' "$T" "$T")"
+  expect_line "$list" "$(printf 'f\t7\t1\t6\t%s\t%s\t./Docs/?ONE.TXT\t100' "$T" "$T")"
+  expect_line "$list" "$(printf 'f\t8\t0\t6\t%s\t%s\t./Docs/中文名字.txt\t' "$T" "$T")"
+  expect_line "$list" "$(printf 'f\t9\t0\t6\t%s\t%s\t./Docs/Sub/READ.ME\t' "$T" "$T")"
+  expect_line "$list" "$(printf 'f\t11\t1\t6\t%s\t%s\t./Old/Inner/?EPT.TXT\t100' "$T" "$T")"
   [ "$(grep -c . "$list")" -eq 12 ] || fail "$kind: expected 11 entries"
   # Folders in tree pre-order (sorted below a parent), files right after their folder.
   paths=$(awk -F'\t' 'NR > 1 && $1 == "d" { print $7 }' "$list" | tr '\n' ' ')
@@ -79,9 +79,9 @@ for kind in fat12 fat16 fat32; do
   awk -F'\t' 'NR > 1 && $1 == "f" && $3 != 1 { bad = 1 } END { exit bad }' "$work/out" ||
     fail "$kind: --deleted-only printed a live file"
   grep -qF './Docs/Sub' "$work/out" && fail "$kind: --deleted-only kept a folder without deleted entries"
-  expect_line "$work/out" "$(printf 'd\t3\t0\t\t%s\t%s\t./Docs' "$T" "$T")"
-  expect_line "$work/out" "$(printf 'f\t11\t1\t6\t%s\t%s\t./Old/Inner/?EPT.TXT' "$T" "$T")"
-  grep -q "^d.1.0.*\.$" "$work/out" || fail "$kind: --deleted-only dropped the root on the way"
+  expect_line "$work/out" "$(printf 'd\t3\t0\t\t%s\t%s\t./Docs\t' "$T" "$T")"
+  expect_line "$work/out" "$(printf 'f\t11\t1\t6\t%s\t%s\t./Old/Inner/?EPT.TXT\t100' "$T" "$T")"
+  grep -q "^d.1.0.*\.	$" "$work/out" || fail "$kind: --deleted-only dropped the root on the way"
   [ "$(grep -c . "$work/out")" -lt "$(grep -c . "$list")" ] || fail "$kind: --deleted-only filtered nothing"
 
   # extract: the bytes the engine reads back; exit codes for what cannot be extracted.
@@ -121,9 +121,9 @@ expect_status 0 "$cli" list --fs fat "$work/fat12.img"
 # 8.3 names are bytes of the volume's OEM code page: 936 unless --codepage says otherwise.
 mcopy -m -i "$work/fat12.img" "$work/hello.txt" "::/ÄBC.TXT"  # mtools writes code page 850
 expect_status 0 "$cli" list --codepage 850 "$work/fat12.img"
-grep -qP '\t\./ÄBC\.TXT$' "$work/out" || fail "--codepage 850: no ÄBC.TXT"
+grep -qP '\t\./ÄBC\.TXT\t$' "$work/out" || fail "--codepage 850: no ÄBC.TXT"
 expect_status 0 "$cli" list "$work/fat12.img"
-grep -qP '\t\./嶣C\.TXT$' "$work/out" || fail "code page 936: the same bytes should read 嶣C.TXT"
+grep -qP '\t\./嶣C\.TXT\t$' "$work/out" || fail "code page 936: the same bytes should read 嶣C.TXT"
 
 # Bytes the code page cannot decode ("É" is 0x90 in code page 850, no
 # character in 936) are listed as \xHH, so the listing stays UTF-8, and
