@@ -119,7 +119,11 @@ void CFatDeepScan::ExamineCluster(uint32_t cluster, const uint8_t* bytes) {
       start.cluster = cluster;
       start.parent = parent;
       std::copy(bytes, bytes + kFatEntrySize, start.dot);
-      m_folderStarts.push_back(start);
+      try {
+        m_folderStarts.push_back(start);
+      } catch (const std::bad_alloc&) {
+        // Out of memory on a volume made of folder starts: keep what was found.
+      }
       return;
     }
   }
@@ -147,7 +151,11 @@ void CFatDeepScan::AddLooseSector(uint32_t cluster, uint32_t sector, bool ended)
       return;
     }
   }
-  m_stretches.push_back({cluster, sector, 1, ended});
+  try {
+    m_stretches.push_back({cluster, sector, 1, ended});
+  } catch (const std::bad_alloc&) {
+    // Out of memory on a volume made of entry sectors: keep what was found.
+  }
 }
 
 void CFatDeepScan::ReportProgress(uint32_t cluster) {
@@ -288,7 +296,7 @@ void CFatDeepScan::CatalogueFolderStart(const FolderStart& start) {
     name = found->second;
   } else {
     char text[32];
-    std::snprintf(text, sizeof(text), "$$folder_%u", start.cluster);
+    std::snprintf(text, sizeof(text), "$$folder_%u", static_cast<unsigned>(start.cluster));
     name = text;
   }
   const TreeItem current = m_scanner->Current();
@@ -316,7 +324,7 @@ CFolderEntry* CFatDeepScan::MakePlaceholder(const char* prefix, uint32_t cluster
   folder->m_deleted = true;
   m_scanner->m_folderMap->Enter(id, folder);
   char text[40];
-  std::snprintf(text, sizeof(text), "%s%u", prefix, cluster);
+  std::snprintf(text, sizeof(text), "%s%u", prefix, static_cast<unsigned>(cluster));
   folder->InsertAsRoot(text, true, m_scanner->m_tree);
   return folder;
 }

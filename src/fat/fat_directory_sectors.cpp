@@ -1,6 +1,7 @@
 #include "fat/fat_directory_sectors.h"
 
 #include <algorithm>
+#include <new>
 
 namespace restavo {
 
@@ -10,8 +11,12 @@ CFatDirectorySectors::CFatDirectorySectors(uint32_t sectorsPerCluster)
 void CFatDirectorySectors::Mark(uint32_t cluster, uint32_t first, uint32_t count) {
   if (first >= m_sectorsPerCluster || count == 0) return;
   const uint32_t end = std::min(m_sectorsPerCluster, first + std::min(count, m_sectorsPerCluster));
-  SectorBits& bits = m_clusters[cluster];
-  for (uint32_t sector = first; sector < end; ++sector) bits[sector / 64] |= uint64_t{1} << (sector % 64);
+  try {
+    SectorBits& bits = m_clusters[cluster];
+    for (uint32_t sector = first; sector < end; ++sector) bits[sector / 64] |= uint64_t{1} << (sector % 64);
+  } catch (const std::bad_alloc&) {
+    // Unrecorded, the sectors may be read again: a repeat, never a loss.
+  }
 }
 
 bool CFatDirectorySectors::IsRead(uint32_t cluster, uint32_t sector) const {
