@@ -68,7 +68,10 @@ void CFatDeepScan::FindInFreeSpace() {
   const uint32_t clusterBytes = m_volume->BytesPerCluster();
   if (table == nullptr || clusterBytes == 0) return;
   const uint32_t maxRun = std::max<uint32_t>(1, kReadBytes / clusterBytes);
-  const uint64_t end = static_cast<uint64_t>(m_volume->ClusterCount()) + 2;
+  // Clusters past those the table has entries for are never free.
+  const uint64_t tableEntries = static_cast<uint64_t>(m_volume->FatSectors()) * m_bytesPerSector * 8 /
+                                static_cast<uint64_t>(std::max<int32_t>(12, m_volume->FatType()));
+  const uint64_t end = std::min<uint64_t>(static_cast<uint64_t>(m_volume->ClusterCount()) + 2, tableEntries);
   if (m_scanner->m_progress != nullptr) m_scanner->m_progress->Send(PBM_SETRANGE32, 0, kProgressSteps);
 
   std::vector<uint8_t> buffer;
@@ -96,7 +99,7 @@ void CFatDeepScan::FindInFreeSpace() {
         if (ReadFreeRun(first + i, 1, &buffer)) ExamineCluster(first + i, buffer.data());
       }
     }
-    ReportProgress(first + count);
+    ReportProgress(cluster - 2, end - 2);
   }
 }
 
@@ -112,7 +115,8 @@ bool CFatDeepScan::ReadFreeRun(uint32_t first, uint32_t count, std::vector<uint8
 }
 
 void CFatDeepScan::ExamineCluster(uint32_t cluster, const uint8_t* bytes) {
-  if (m_read.IsUntouched(cluster)) {
+  const bool untouched = m_read.IsUntouched(cluster);
+  if (untouched) {
     uint32_t parent = 0;
     if (IsFolderStart(*m_volume, bytes, m_volume->BytesPerCluster(), cluster, &parent)) {
       FolderStart start;
@@ -130,7 +134,7 @@ void CFatDeepScan::ExamineCluster(uint32_t cluster, const uint8_t* bytes) {
   // By sector: a cluster whose first sector now holds file data can still
   // hold entries in the others.
   for (uint32_t sector = 0; sector < m_sectorsPerCluster; ++sector) {
-    if (m_read.IsRead(cluster, sector)) continue;
+    if (!untouched && m_read.IsRead(cluster, sector)) continue;
     const LooseSector verdict =
         CheckLooseEntrySector(*m_volume, bytes + static_cast<size_t>(sector) * m_bytesPerSector, m_bytesPerSector);
     if (verdict != LooseSector::kNone) AddLooseSector(cluster, sector, verdict == LooseSector::kEntriesEnded);
@@ -158,12 +162,10 @@ void CFatDeepScan::AddLooseSector(uint32_t cluster, uint32_t sector, bool ended)
   }
 }
 
-void CFatDeepScan::ReportProgress(uint32_t cluster) {
+void CFatDeepScan::ReportProgress(uint64_t done, uint64_t total) {
   CMessageTarget* progress = m_scanner->m_progress;
-  if (progress == nullptr) return;
-  const uint64_t clusters = std::max<uint64_t>(1, m_volume->ClusterCount());
-  const uint64_t done = std::min<uint64_t>(clusters, cluster >= 2 ? cluster - 2 : 0);
-  const uint32_t position = static_cast<uint32_t>(done * kProgressSteps / clusters);
+  if (progress == nullptr || total == 0) return;
+  const uint32_t position = static_cast<uint32_t>(std::min(done, total) * kProgressSteps / total);
   if (position == m_progressShown) return;
   m_progressShown = position;
   progress->Send(PBM_SETPOS, position, 0);

@@ -64,7 +64,7 @@ class CFatDeepScan {
   bool ReadFreeRun(uint32_t first, uint32_t count, std::vector<uint8_t>* buffer);
   void ExamineCluster(uint32_t cluster, const uint8_t* bytes);
   void AddLooseSector(uint32_t cluster, uint32_t sector, bool ended);
-  void ReportProgress(uint32_t cluster);
+  void ReportProgress(uint64_t done, uint64_t total);
 
   void NameFoundFolders();
   void CatalogueFolderStarts();
