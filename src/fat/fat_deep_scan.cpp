@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <unordered_set>
 
 #include "catalogue/folder_entry.h"
 #include "catalogue/folder_map.h"
@@ -211,19 +212,16 @@ void CFatDeepScan::ForEachUnreadPiece(const EntryStretch& stretch, Visit visit) 
 // A found folder whose entry survives among the loose entries takes its name.
 void CFatDeepScan::NameFoundFolders() {
   if (m_folderStarts.empty()) return;
-  std::unordered_map<uint32_t, bool> starts;
-  for (const FolderStart& start : m_folderStarts) starts.emplace(start.cluster, true);
+  std::unordered_set<uint32_t> starts;
+  for (const FolderStart& start : m_folderStarts) starts.insert(start.cluster);
   std::vector<uint8_t> bytes;
   std::unique_ptr<CFatNameAccumulator> accumulator(new (std::nothrow) CFatNameAccumulator());
   if (accumulator == nullptr) return;
   for (const EntryStretch& stretch : m_stretches) {
     if (m_scanner->Stopped()) return;
-    accumulator->Clear();
     ForEachUnreadPiece(stretch, [&](uint32_t cluster, uint32_t sector, uint32_t count) {
-      if (!ReadSectorsOf(cluster, sector, count, &bytes)) {
-        accumulator->Clear();
-        return;
-      }
+      accumulator->Clear();  // as the catalogue will take them: piece by piece
+      if (!ReadSectorsOf(cluster, sector, count, &bytes)) return;
       for (size_t offset = 0; offset + kFatEntrySize <= bytes.size(); offset += kFatEntrySize) {
         const uint8_t* entry = bytes.data() + offset;
         if (entry[0] == kFatEntryEnd) break;
