@@ -53,19 +53,21 @@ bool IsWellFormedLongNamePiece(const uint8_t* entry) {
   return true;
 }
 
-bool IsValidDate(uint16_t date) {
+// Some writers leave the date 0 (no clock); anything else must be a date.
+bool IsUnsetOrValidDate(uint16_t date) {
+  if (date == 0) return true;
   const uint32_t day = date & 0x1F;
   const uint32_t month = (date >> 5) & 0x0F;
   return day >= 1 && day <= 31 && month >= 1 && month <= 12;
 }
 
-// A file or folder entry with a valid write date whose first cluster lies on
+// A file or folder entry with a possible write date whose first cluster lies on
 // the volume and whose size fits in the clusters from there to the end (or an
 // empty file, which has no cluster).
 bool IsPlausibleFileOrFolder(const CFatVolume& volume, const uint8_t* entry) {
   const uint8_t attributes = entry[11];
   if ((attributes & kFatAttrVolumeLabel) != 0) return false;
-  if (!IsValidDate(FatEntryWriteDate(entry))) return false;
+  if (!IsUnsetOrValidDate(FatEntryWriteDate(entry))) return false;
   const uint32_t cluster = MaskedFirstCluster(volume, entry);
   if (cluster == 0 && FatEntrySize(entry) == 0) return (attributes & kFatAttrDirectory) == 0;
   const uint64_t lastCluster = static_cast<uint64_t>(volume.ClusterCount()) + 1;

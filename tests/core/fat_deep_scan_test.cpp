@@ -306,7 +306,8 @@ TEST_F(FatDeepScanTest, LooseEntrySectorRecogniser) {
   badSequence[0] = 0x40 | 25;
   std::vector<uint8_t> charAfterEnd = LongEntries(u"name.txt", "NAME    TXT")[0];
   charAfterEnd[30] = 'x';  // a character after the name's terminator
-  std::vector<uint8_t> badDate = ShortEntry("FILE    TXT", 0x20, 5, 10, 0x0000);
+  std::vector<uint8_t> noDate = ShortEntry("FILE    TXT", 0x20, 5, 10, 0x0000);
+  std::vector<uint8_t> badDate = ShortEntry("FILE    TXT", 0x20, 5, 10, 0x5A20);  // day 0
   std::vector<uint8_t> full(512);
   for (int i = 0; i < 16; ++i) {
     const auto e = ShortEntry("FILE    TXT", 0x20, 5 + i, 10);
@@ -336,7 +337,8 @@ TEST_F(FatDeepScanTest, LooseEntrySectorRecogniser) {
       {"cluster past the volume", SectorOf({ShortEntry("FILE    TXT", 0x20, last + 1, 10)}), LooseSector::kNone},
       {"size past the volume", SectorOf({ShortEntry("FILE    TXT", 0x20, last, 2048)}), LooseSector::kNone},
       {"folder with a size", SectorOf({Deleted(ShortEntry("DIR        ", 0x10, 7, 5))}), LooseSector::kNone},
-      {"no valid date", SectorOf({badDate}), LooseSector::kNone},
+      {"no date", SectorOf({noDate}), LooseSector::kEntriesEnded},
+      {"impossible date", SectorOf({badDate}), LooseSector::kNone},
       {"piece number 25", SectorOf({badSequence, ShortEntry("NAME    TXT", 0x20, 5, 1)}), LooseSector::kNone},
       {"character after the terminator", SectorOf({charAfterEnd, ShortEntry("NAME    TXT", 0x20, 5, 1)}),
        LooseSector::kNone},
