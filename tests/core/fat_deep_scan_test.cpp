@@ -204,16 +204,23 @@ TEST_F(FatDeepScanTest, NothingIsCataloguedTwice) {
   v.Sector(40, 0, {Deleted(ShortEntry("OLD        ", 0x10, 60, 0)), Deleted(ShortEntry("OTHER      ", 0x10, 45, 0)),
                    Deleted(ShortEntry("X       TXT", 0x20, 41, 5))});
   v.Sector(45, 0, {Deleted(ShortEntry("Y       TXT", 0x20, 46, 6))});
+  // Found folder 20 names its subfolder 18 in an entry; 18, found first,
+  // names 20 as its parent: it is walked once, through that entry.
+  v.Sector(20, 0, Concat({Dots(20, 0), {Deleted(ShortEntry("KID        ", 0x10, 18, 0))}}));
+  v.Sector(18, 0, Concat({Dots(18, 20), {Deleted(ShortEntry("Z       TXT", 0x20, 19, 7))}}));
   CFatVolume volume;
   auto catalogue = Scan(v, true, &volume, "twice");
   const std::vector<std::string> expected = {
       "d 1 0 .",
+      "d 4 1 ./$$folder_20",
+      "d 5 1 ./$$folder_20/?ID",
+      "f 6 1 7 ./$$folder_20/?ID/?.TXT",
       "d 2 1 ./?LD",
       "f 3 1 30 ./?LD/?LDFILE.TXT",
-      "d 4 1 $$entries_40",
-      "f 6 1 5 $$entries_40/?.TXT",
-      "d 5 1 $$entries_40/?THER",
-      "f 7 1 6 $$entries_40/?THER/?.TXT",
+      "d 7 1 $$entries_40",
+      "f 9 1 5 $$entries_40/?.TXT",
+      "d 8 1 $$entries_40/?THER",
+      "f 10 1 6 $$entries_40/?THER/?.TXT",
   };
   EXPECT_EQ(catalogue->Lines(), expected);
 }
