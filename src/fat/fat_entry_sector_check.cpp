@@ -53,26 +53,27 @@ bool IsWellFormedLongNamePiece(const uint8_t* entry) {
   return true;
 }
 
-// Some writers leave the date 0 (no clock); anything else must be a date.
-bool IsUnsetOrValidDate(uint16_t date) {
-  if (date == 0) return true;
+bool IsValidDate(uint16_t date) {
   const uint32_t day = date & 0x1F;
   const uint32_t month = (date >> 5) & 0x0F;
   return day >= 1 && day <= 31 && month >= 1 && month <= 12;
 }
 
-// A file or folder entry with a possible write date whose first cluster lies on
-// the volume and whose size fits in the clusters from there to the end (or an
-// empty file, which has no cluster).
+// A file or folder entry whose first cluster lies on the volume and whose
+// size fits in the clusters from there to the end; its write date is valid or,
+// as some writers without a clock leave it, 0. An empty file has no cluster:
+// it needs a valid date, since the tail of a file whose data ends early in a
+// sector reads as just such an entry with zeros after its first bytes.
 bool IsPlausibleFileOrFolder(const CFatVolume& volume, const uint8_t* entry) {
   const uint8_t attributes = entry[11];
   if ((attributes & kFatAttrVolumeLabel) != 0) return false;
-  if (!IsUnsetOrValidDate(FatEntryWriteDate(entry))) return false;
+  const uint16_t date = FatEntryWriteDate(entry);
+  if (date != 0 && !IsValidDate(date)) return false;
   const uint32_t cluster = MaskedFirstCluster(volume, entry);
-  if (cluster == 0 && FatEntrySize(entry) == 0) return (attributes & kFatAttrDirectory) == 0;
+  const uint32_t size = FatEntrySize(entry);
+  if (cluster == 0 && size == 0) return (attributes & kFatAttrDirectory) == 0 && date != 0;
   const uint64_t lastCluster = static_cast<uint64_t>(volume.ClusterCount()) + 1;
   if (cluster < 2 || cluster > lastCluster) return false;
-  const uint32_t size = FatEntrySize(entry);
   if ((attributes & kFatAttrDirectory) != 0) return size == 0;
   const uint64_t room = (lastCluster - cluster + 1) * volume.BytesPerCluster();
   return size != 0 && size <= room;

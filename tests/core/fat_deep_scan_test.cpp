@@ -339,6 +339,7 @@ TEST_F(FatDeepScanTest, LooseEntrySectorRecogniser) {
       {"long-name pieces only", SectorOf(LongEntries(u"name.txt", "NAME    TXT")), LooseSector::kNone},
       {"volume label only", SectorOf({ShortEntry("LABEL      ", 0x08, 0, 0)}), LooseSector::kNone},
       {"empty file only", SectorOf({ShortEntry("EMPTY   TXT", 0x20, 0, 0)}), LooseSector::kEntriesEnded},
+      {"empty file without a date", SectorOf({ShortEntry("EMPTY   TXT", 0x20, 0, 0, 0)}), LooseSector::kNone},
       {"empty file with a size", SectorOf({ShortEntry("EMPTY   TXT", 0x20, 0, 10)}), LooseSector::kNone},
       {"folder without a cluster", SectorOf({ShortEntry("DIR        ", 0x10, 0, 0)}), LooseSector::kNone},
       {"cluster past the volume", SectorOf({ShortEntry("FILE    TXT", 0x20, last + 1, 10)}), LooseSector::kNone},
