@@ -21,7 +21,9 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 # The files, each with bytes of its own; "new" holds what is written after
 # the deletions (MODE 1: a few large files, MODE 2: many files smaller than a
-# sector, which leave the rest of their cluster as it was).
+# sector, which leave the rest of their cluster as it was; MODE 3: files in
+# the root, which take the deleted folders' entries there, so that only the
+# free clusters still know those folders).
 make_sources() {
   rm -rf "$work/src" "$work/new"
   python3 - "$work" "$1" <<'PY'
@@ -42,6 +44,8 @@ if mode == 1:
     for i in range(6): put(f"new/n{i}.bin", 5000 + i * 700)
 if mode == 2:
     for i in range(60): put(f"new/t{i}.bin", 100)
+if mode == 3:
+    for i in range(20): put(f"new/r{i}.bin", 3000)
 PY
 }
 
@@ -57,7 +61,9 @@ check_volume() {
   mcopy -s -i "$img" "$work/src/Big" "$work/src/Outer" "$work/src/Sub" ::/ &&
     mmd -i "$img" ::/Keep &&
     mdeltree -i "$img" ::/Big ::/Outer ::/Sub || { fail "$name: mtools"; return; }
-  if [ "$mode" != 0 ]; then mcopy -i "$img" "$work"/new/* ::/Keep/ || { fail "$name: mcopy new"; return; }; fi
+  local into=::/Keep/
+  [ "$mode" = 3 ] && into=::/
+  if [ "$mode" != 0 ]; then mcopy -i "$img" "$work"/new/* "$into" || { fail "$name: mcopy new"; return; }; fi
 
   local out=$work/out.$name
   tsk_recover -e "$img" "$out.tsk" >/dev/null 2>&1
@@ -87,6 +93,8 @@ check_volume fat16-1k 16384 16 2 1
 check_volume fat16-512 8192 16 1 2
 check_volume fat32-512 40000 32 1 0
 check_volume fat32-1k 80000 32 2 2
+check_volume fat12-root 1440 12 1 3
+check_volume fat32-root 40000 32 1 3
 
 [ "$failures" -eq 0 ] || { echo "$failures failures"; exit 1; }
 echo "ok"
