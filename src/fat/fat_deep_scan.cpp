@@ -28,7 +28,6 @@ CFatDeepScan::CFatDeepScan(CFatScanner* scanner)
       m_sectorsPerCluster(std::max<uint32_t>(1, scanner->m_volume->SectorsPerCluster())),
       m_bytesPerSector(std::max<uint32_t>(1, scanner->m_volume->BytesPerSector())),
       m_freeSpacePass(false),
-      m_root(nullptr),
       m_read(scanner->m_volume->SectorsPerCluster()),
       m_progressShown(kProgressSteps + 1) {}
 
@@ -44,7 +43,6 @@ bool CFatDeepScan::IsFolderCatalogued(uint32_t cluster) const {
 }
 
 void CFatDeepScan::Run(CFolderEntry* root) {
-  m_root = root;
   m_foldersByCluster.emplace(0, root);
   if (m_volume->GetRootDirSectors() == 0) {
     uint32_t rootCluster = m_volume->GetRootCluster();

@@ -86,7 +86,6 @@ class CFatDeepScan {
   uint32_t m_sectorsPerCluster;
   uint32_t m_bytesPerSector;
   bool m_freeSpacePass;
-  CFolderEntry* m_root;
   CFatDirectorySectors m_read;
   std::unordered_map<uint32_t, CFolderEntry*> m_foldersByCluster;
   std::unordered_map<uint32_t, CFolderEntry*> m_placeholders;
