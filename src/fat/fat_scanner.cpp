@@ -9,6 +9,7 @@
 
 #include "catalogue/folder_entry.h"
 #include "catalogue/folder_map.h"
+#include "fat/fat_deep_scan.h"
 #include "fat/fat_time.h"
 #include "fat/fat_volume.h"
 #include "platform/critical_section.h"
@@ -78,6 +79,7 @@ CFatScanner::CFatScanner(CFatVolume* volume, const StopFlag* stop, CMessageTarge
       m_lock(catalogueLock),
       m_progress(progress),
       m_stamps(),
+      m_deep(nullptr),
       m_directoryReader(volume),
       m_expandedOnce(false),
       m_repaintCounter(0) {
@@ -103,6 +105,13 @@ uint32_t CFatScanner::Run() {
   if (rootItem == 0) return kErrFatRootItem;
   m_tree->SelectItem(rootItem);
 
+  // The deep scan's records are kept only when it runs: the default scan
+  // does exactly what it always did.
+  std::unique_ptr<CFatDeepScan> deep;
+  if (m_volume->DeepScan()) {
+    deep.reset(new (std::nothrow) CFatDeepScan(this));
+    m_deep = deep.get();
+  }
   if (m_volume->GetRootDirSectors() == 0) {
     uint32_t rootCluster = m_volume->GetRootCluster();
     m_volume->MaskCluster(&rootCluster);
@@ -110,6 +119,8 @@ uint32_t CFatScanner::Run() {
   } else {
     ScanRootRegion(rootItem, root);
   }
+  if (m_deep != nullptr && !Stopped()) m_deep->Run(root);
+  m_deep = nullptr;
   if (m_progress != nullptr) m_progress->Send(PBM_SETPOS, 0, 0);
   return 0;
 }
@@ -162,6 +173,8 @@ uint32_t CFatScanner::ContiguousRun(CFatTable* table, uint32_t cluster) const {
   return run;
 }
 
+uint32_t CFatScanner::TakeId() { return m_volume->m_nextId++; }
+
 bool CFatScanner::IsOnTopOfStack(uint32_t cluster) const {
   const size_t depth = m_clusterStack.size();
   if (depth >= 1 && m_clusterStack[depth - 1] == cluster) return true;
@@ -190,7 +203,11 @@ bool CFatScanner::WalkDirectory(uint32_t firstCluster, bool deleted, TreeItem it
     // subdirectories they name are walked (and read) only after that.
     const uint8_t* bytes = m_directoryReader.Read(cluster, ContiguousRun(table, cluster));
     if (bytes == nullptr) break;
-    if (!ScanEntries(bytes, m_volume->BytesPerCluster(), accumulator.get(), deleted, item, folder)) break;
+    uint32_t consumed = 0;
+    const bool whole = ScanEntries(bytes, m_volume->BytesPerCluster(), accumulator.get(), deleted, item, folder,
+                                   m_deep != nullptr ? &consumed : nullptr);
+    if (m_deep != nullptr) m_deep->NoteDirectoryRead(cluster, consumed);
+    if (!whole) break;
     uint32_t next = 0;
     if (table == nullptr) break;
     table->GetFatEntry(cluster, &next);  // a failed read leaves 0: the chain ends
@@ -209,12 +226,17 @@ bool CFatScanner::WalkDirectory(uint32_t firstCluster, bool deleted, TreeItem it
 }
 
 bool CFatScanner::ScanEntries(const uint8_t* entries, uint32_t length, CFatNameAccumulator* accumulator,
-                              bool inheritedDeleted, TreeItem item, CFolderEntry* folder) {
+                              bool inheritedDeleted, TreeItem item, CFolderEntry* folder, uint32_t* consumed) {
   bool result = true;
   std::vector<Subdirectory> subdirectories;
-  for (uint32_t offset = 0; offset + kFatEntrySize <= length; offset += kFatEntrySize) {
+  uint32_t offset = 0;
+  uint32_t taken = length;
+  for (; offset + kFatEntrySize <= length; offset += kFatEntrySize) {
     const uint8_t* entry = entries + offset;
-    if (entry[0] == kFatEntryEnd) break;
+    if (entry[0] == kFatEntryEnd) {
+      taken = offset + kFatEntrySize;
+      break;
+    }
     const bool deleted = entry[0] == kFatEntryDeleted;
     const bool isLong = (entry[11] & 0x3F) == kFatAttrLongName;
     if (!m_volume->CheckEntry(entry)) {
@@ -226,6 +248,7 @@ bool CFatScanner::ScanEntries(const uint8_t* entries, uint32_t length, CFatNameA
       // implausible entry ends the buffer.
       if (!inheritedDeleted) continue;
       result = false;
+      taken = offset;
       break;
     }
     if (isLong) {
@@ -236,13 +259,15 @@ bool CFatScanner::ScanEntries(const uint8_t* entries, uint32_t length, CFatNameA
       accumulator->Clear();
       continue;
     }
-    const bool taken = TakeShortEntry(entry, deleted, accumulator, inheritedDeleted, item, folder, &subdirectories);
+    const bool took = TakeShortEntry(entry, deleted, accumulator, inheritedDeleted, item, folder, &subdirectories);
     accumulator->Clear();
-    if (!taken) {
+    if (!took) {
       result = false;
+      taken = offset;
       break;
     }
   }
+  if (consumed != nullptr) *consumed = taken;
 
   for (const Subdirectory& sub : subdirectories) {
     WalkDirectory(sub.firstCluster, sub.deleted, sub.item, sub.folder);
@@ -287,13 +312,10 @@ void CFatScanner::TakeLongNamePiece(const uint8_t* entry, bool deleted, CFatName
   CFatVolume::AppendNamePiece(accumulator, piece, 5);
 }
 
-bool CFatScanner::TakeShortEntry(const uint8_t* entry, bool deleted, CFatNameAccumulator* accumulator,
-                                 bool inheritedDeleted, TreeItem item, CFolderEntry* folder,
-                                 std::vector<Subdirectory>* subdirectories) {
+const char* CFatScanner::DisplayName(const uint8_t* entry, bool deleted, CFatNameAccumulator* accumulator) {
   if (!accumulator->IsEmpty() && !deleted && FatShortNameChecksum(entry) != accumulator->checksum)
     accumulator->Clear();
 
-  // The scanner's buffers: this runs between walks, never inside one.
   char* const longName = m_longName;
   const int longNameSize = sizeof(m_longName);
   longName[0] = '\0';
@@ -302,20 +324,27 @@ bool CFatScanner::TakeShortEntry(const uint8_t* entry, bool deleted, CFatNameAcc
     if (written < 0) written = WideToAnsi(accumulator->Name(), accumulator->count, longName, longNameSize - 1);
     longName[written > 0 ? written : 0] = '\0';
   }
+  if (longName[0] != '\0') return longName;
 
   std::string shortBytes = FatShortNameBytes(entry);
-  if (deleted && longName[0] == '\0') shortBytes[0] = '?';
-  char shortName[64];
+  if (deleted) shortBytes[0] = '?';
   int shortLength;
   if (IsAscii(shortBytes)) {
     shortLength = static_cast<int>(shortBytes.size());
-    std::memcpy(shortName, shortBytes.data(), shortBytes.size());
+    std::memcpy(m_shortName, shortBytes.data(), shortBytes.size());
   } else {
-    shortLength = platform::OemToCatalogue(shortBytes.data(), static_cast<int>(shortBytes.size()), shortName,
-                                           sizeof(shortName) - 1);
+    shortLength = platform::OemToCatalogue(shortBytes.data(), static_cast<int>(shortBytes.size()), m_shortName,
+                                           sizeof(m_shortName) - 1);
   }
-  shortName[shortLength > 0 ? shortLength : 0] = '\0';
-  const char* displayName = longName[0] != '\0' ? longName : shortName;
+  m_shortName[shortLength > 0 ? shortLength : 0] = '\0';
+  return m_shortName;
+}
+
+bool CFatScanner::TakeShortEntry(const uint8_t* entry, bool deleted, CFatNameAccumulator* accumulator,
+                                 bool inheritedDeleted, TreeItem item, CFolderEntry* folder,
+                                 std::vector<Subdirectory>* subdirectories) {
+  // The scanner's buffers: this runs between walks, never inside one.
+  const char* displayName = DisplayName(entry, deleted, accumulator);
 
   uint32_t firstCluster = FatEntryFirstCluster(entry);
   m_volume->MaskCluster(&firstCluster);
@@ -327,6 +356,7 @@ bool CFatScanner::TakeShortEntry(const uint8_t* entry, bool deleted, CFatNameAcc
     if (firstCluster == 0 || IsOnTopOfStack(firstCluster) || std::strcmp(displayName, ".") == 0 ||
         std::strcmp(displayName, "..") == 0)
       return true;
+    if (m_deep != nullptr && m_deep->IsFolderCatalogued(firstCluster)) return true;
     const uint32_t id = m_volume->m_nextId++;
     CFolderEntry* child = new (std::nothrow) CFolderEntry(id, firstCluster, 0);
     if (child == nullptr) return false;
@@ -339,6 +369,7 @@ bool CFatScanner::TakeShortEntry(const uint8_t* entry, bool deleted, CFatNameAcc
     child->SetModificationTime(modificationLow, modificationHigh);
     child->m_deleted = effectiveDeleted;
     m_folderMap->Enter(id, child);  // the map guards its own insertions against readers
+    if (m_deep != nullptr) m_deep->NoteFolder(firstCluster, child);
     const TreeItem childItem =
         child->InsertUnderParent(displayName, effectiveDeleted, folder, m_tree, current, m_mainFrame);
     if (effectiveDeleted && folder != nullptr) folder->MarkDeletedUpward(m_tree, m_mainFrame, current);

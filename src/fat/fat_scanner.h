@@ -16,6 +16,7 @@
 
 namespace restavo {
 
+class CFatDeepScan;
 class CFatTable;
 class CFatVolume;
 class CFolderEntry;
@@ -40,6 +41,8 @@ class CFatScanner {
   static constexpr uint32_t kMaxWalksPerCluster = 8;
 
  private:
+  friend class CFatDeepScan;
+
   struct Subdirectory {
     uint32_t firstCluster;
     bool deleted;
@@ -49,16 +52,24 @@ class CFatScanner {
 
   bool WalkDirectory(uint32_t firstCluster, bool deleted, TreeItem item, CFolderEntry* folder);
   bool ScanRootRegion(TreeItem item, CFolderEntry* folder);
+  // *consumed (when given) receives how many leading bytes of the buffer were
+  // taken as entries: up to the end marker, or to the entry that ended it.
   bool ScanEntries(const uint8_t* entries, uint32_t length, CFatNameAccumulator* accumulator, bool inheritedDeleted,
-                   TreeItem item, CFolderEntry* folder);
+                   TreeItem item, CFolderEntry* folder, uint32_t* consumed = nullptr);
   void TakeLongNamePiece(const uint8_t* entry, bool deleted, CFatNameAccumulator* accumulator);
   bool TakeShortEntry(const uint8_t* entry, bool deleted, CFatNameAccumulator* accumulator, bool inheritedDeleted,
                       TreeItem item, CFolderEntry* folder, std::vector<Subdirectory>* subdirectories);
+  // The name a short entry is catalogued under (the gathered long name, else
+  // the 8.3 name, with "?" for a deleted entry's lost first character). Valid
+  // until the next call.
+  const char* DisplayName(const uint8_t* entry, bool deleted, CFatNameAccumulator* accumulator);
   bool IsOnTopOfStack(uint32_t cluster) const;
   uint32_t ContiguousRun(CFatTable* table, uint32_t cluster) const;
   // FatTimeToFileTime, remembering recent valid stamps: a volume's entries
   // share few distinct ones, and the conversion asks the time zone each time.
   FILETIME StampToFileTime(uint16_t date, uint16_t time, uint8_t tenths);
+  // The next catalogue identifier (shared by folders and files).
+  uint32_t TakeId();
   bool Stopped() const { return m_stop != nullptr && m_stop->load(); }
   TreeItem Current() const { return m_currentItem != nullptr ? m_currentItem->load() : 0; }
 
@@ -80,6 +91,8 @@ class CFatScanner {
   };
   StampSlot m_stamps[256];
   char m_longName[1024];
+  char m_shortName[64];
+  CFatDeepScan* m_deep;  // the deep scan's records, or null
   CFatDirectoryReader m_directoryReader;
   bool m_expandedOnce;
   uint32_t m_repaintCounter;
