@@ -16,11 +16,15 @@ constexpr uint16_t kHeaderSignature = 0x3000;
 constexpr uint16_t kHeaderCompressed = 0x8000;
 constexpr size_t kMinMatch = 3;
 
+// Most back-references are a few bytes long: a call to memcpy would cost more
+// than the copy.
+constexpr size_t kLongMatch = 32;
+
 // Copies a back-reference that may overlap its own output (a run of a repeated
 // pattern), byte by byte where it does.
 inline void CopyMatch(uint8_t* to, size_t displacement, size_t length) {
   const uint8_t* from = to - displacement;
-  if (displacement >= length) {
+  if (length >= kLongMatch && displacement >= length) {
     std::memcpy(to, from, length);
     return;
   }
