@@ -8,6 +8,7 @@
 #include "ntfs/file_record.h"
 #include "ntfs/ntfs_volume.h"
 #include "ntfs_test_support.h"
+#include "operations/recover_job.h"
 #include "platform/raw_device.h"
 
 namespace restavo {
@@ -34,10 +35,10 @@ class NtfsCompressedTest : public ::testing::Test {
     return reference;
   }
 
-  bool Recover(const std::string& leaf, bool streams, const std::string& out) {
+  bool Recover(const std::string& leaf, bool streams, const std::string& out, CRecoverJob* job = nullptr) {
     const uint64_t reference = Reference(leaf);
     return m_volume.Recover(static_cast<uint32_t>(reference), static_cast<uint32_t>(reference >> 32), 0, 0,
-                            out.c_str(), streams, nullptr);
+                            out.c_str(), streams, job);
   }
 
   // Offset in the image of the unnamed $DATA header of the record `leaf`.
@@ -57,12 +58,13 @@ std::string Leaf(const std::string& path) {
 }
 
 // Compressed units, stored units, units of holes, a last unit cut at its
-// allocation, a named stream, and a deleted file.
+// allocation, a stream whose runs go on in another record, a named stream,
+// and a deleted file.
 TEST_F(NtfsCompressedTest, EveryFileComesOutAsWritten) {
   CRecordingPrompt prompt;
   ASSERT_TRUE(Open(m_image));
   const std::vector<ManifestEntry> manifest = LoadManifest(kFixture);
-  ASSERT_GE(manifest.size(), 9u);
+  ASSERT_GE(manifest.size(), 10u);
   for (const ManifestEntry& entry : manifest) {
     SCOPED_TRACE(entry.path);
     const size_t colon = entry.path.find(':');
@@ -73,6 +75,22 @@ TEST_F(NtfsCompressedTest, EveryFileComesOutAsWritten) {
     EXPECT_EQ(Md5Hex(bytes), entry.md5);
   }
   EXPECT_TRUE(prompt.m_messages.empty());
+}
+
+// The runs of extents.txt go on in an extension record: its attribute list
+// has two $DATA entries, and the stream is copied once, in 160 blocks.
+TEST_F(NtfsCompressedTest, AStreamInTwoExtentsIsCopiedOnce) {
+  ASSERT_TRUE(Open(m_image));
+  CRecordingTarget progress;
+  StopFlag stop{false};
+  CRecoverJob job;
+  job.m_pProgress = &progress;
+  job.m_pStop = &stop;
+  const std::string out = test::ScratchFile("ntfs-compressed-out", "extents.txt");
+  ASSERT_TRUE(Recover("extents.txt", false, out, &job));
+  EXPECT_EQ(progress.Count(PBM_SETRANGE32), 1u);
+  EXPECT_EQ(progress.Count(PBM_SETPOS), 160u);
+  EXPECT_EQ(Md5Hex(ReadBytes(out)), FindInManifest(LoadManifest(kFixture), "packed/extents.txt")->md5);
 }
 
 // Reads that start and end inside units, at any offset, give the same bytes
