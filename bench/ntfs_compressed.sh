@@ -20,7 +20,7 @@ if [ ! -e "$image.sha256" ]; then
   mkdir -p "$dir" "$mnt"
   rm -f "$image"
   truncate -s 1536M "$image"
-  mkntfs -F -q -f -T -L compressed -c 4096 "$image" >/dev/null
+  mkntfs -F -q -f -T -L compressed -c 4096 "$image" >/dev/null 2>&1
   ntfs-3g -o compression "$image" "$mnt"
   mkdir "$mnt/packed"
   python3 -c "import os, sys; os.setxattr(sys.argv[1], 'system.ntfs_attrib_be', bytes.fromhex('00000800'))" \
