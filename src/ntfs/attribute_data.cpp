@@ -6,12 +6,14 @@
 // cluster), but whole clusters that lie side by side on disk are fetched in one
 // device call. When such a call does not deliver cleanly, those clusters are
 // read again one by one, so errors are reported per cluster exactly as before.
+// A stream stored in compression units is read by compressed_data.cpp instead.
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
 
 #include "ntfs/cluster_window.h"
+#include "ntfs/compressed_attribute.h"
 #include "ntfs/file_record.h"
 #include "ntfs/ntfs_layout.h"
 #include "ntfs/ntfs_volume.h"
@@ -28,18 +30,19 @@ constexpr uint64_t kMaxBatchBytes = 1u << 20;
 
 }  // namespace
 
-const CClusterMap& CFileRecord::ClusterMapOf(const uint8_t* attribute) {
-  for (const auto& known : m_clusterMaps)
+const CClusterMap& CFileRecord::ClusterMapOf(const uint8_t* attribute, bool asStored) {
+  auto& maps = asStored ? m_storedClusterMaps : m_clusterMaps;
+  for (const auto& known : maps)
     if (known.first == attribute) return *known.second;
   const uint32_t runs = RunListOffset(attribute);
-  std::unique_ptr<CClusterMap> map(
-      new CClusterMap(attribute + runs, AttrLength(attribute) - runs, AttrIsCompressed(attribute)));
-  m_clusterMaps.emplace_back(attribute, std::move(map));
-  return *m_clusterMaps.back().second;
+  std::unique_ptr<CClusterMap> map(new CClusterMap(attribute + runs, AttrLength(attribute) - runs,
+                                                   !asStored && AttrIsCompressed(attribute)));
+  maps.emplace_back(attribute, std::move(map));
+  return *maps.back().second;
 }
 
 bool CFileRecord::MapSpan(const uint8_t* attribute, uint64_t vcn, uint64_t* lcn, bool* sparse,
-                          uint64_t* span) {
+                          uint64_t* span, bool asStored) {
   *lcn = kUnmappedLcn;
   *sparse = false;
   *span = 1;
@@ -47,7 +50,7 @@ bool CFileRecord::MapSpan(const uint8_t* attribute, uint64_t vcn, uint64_t* lcn,
   const uint64_t firstVcn = static_cast<uint32_t>(ExtentFirstVcn(attribute));
   const uint64_t lastVcn = static_cast<uint32_t>(ExtentLastVcn(attribute));
   if (vcn < firstVcn || (lastVcn != 0 && vcn > lastVcn) || RunListOffset(attribute) == 0) return false;
-  ClusterMapOf(attribute).Lookup(vcn - firstVcn, lcn, sparse, span);
+  ClusterMapOf(attribute, asStored).Lookup(vcn - firstVcn, lcn, sparse, span);
   if (lastVcn != 0) *span = std::min(*span, lastVcn - vcn + 1);
   return true;
 }
@@ -58,12 +61,13 @@ bool CFileRecord::MapVcn(const uint8_t* attribute, uint64_t vcn, uint64_t* lcn, 
 }
 
 bool CFileRecord::MapSpanThroughList(uint32_t type, const uint8_t* name, uint32_t nameLength,
-                                     uint64_t vcn, uint64_t* lcn, bool* sparse, uint64_t* span) {
+                                     uint64_t vcn, uint64_t* lcn, bool* sparse, uint64_t* span,
+                                     bool asStored) {
   *lcn = kUnmappedLcn;
   *sparse = false;
   *span = 1;
   const uint8_t* here = FindAttribute(type, name, nameLength);
-  if (here != nullptr && MapSpan(here, vcn, lcn, sparse, span)) return true;
+  if (here != nullptr && MapSpan(here, vcn, lcn, sparse, span, asStored)) return true;
   if (m_attrListState != kListLoaded || m_attrListSize == 0) return false;
   ListEntry entry{};
   for (size_t at = 0;; at += entry.length) {
@@ -73,7 +77,7 @@ bool CFileRecord::MapSpanThroughList(uint32_t type, const uint8_t* name, uint32_
       continue;
     CFileRecord* extension = FindExtension(entry.recordOffset);
     if (extension == nullptr) return false;
-    if (extension->MapSpanThroughList(type, name, nameLength, vcn, lcn, sparse, span)) return true;
+    if (extension->MapSpanThroughList(type, name, nameLength, vcn, lcn, sparse, span, asStored)) return true;
   }
 }
 
@@ -99,6 +103,14 @@ bool CFileRecord::ReadAttribute(const uint8_t* attribute, void* destination, uin
       std::memset(destination, 0, n);
     *bytesRead = n;
     return true;
+  }
+  // Compressed data is expanded unit by unit; everything else keeps the
+  // cluster reader below.
+  if (AttrIsCompressed(attribute)) {
+    const StreamRef stream{attribute, AttrType(attribute), AttrName(attribute), AttrNameLength(attribute), false};
+    const uint8_t* first = FirstExtentOf(attribute, stream.type, stream.name, stream.nameLength);
+    if (IsUnitCompressed(first))
+      return ReadCompressed(stream, first, static_cast<uint8_t*>(destination), offset, count, bytesRead);
   }
   return ReadClusters(attribute, AttrType(attribute), AttrName(attribute), AttrNameLength(attribute),
                       false, static_cast<uint8_t*>(destination), offset, count, bytesRead);
@@ -127,6 +139,12 @@ bool CFileRecord::ReadAttributeThroughList(uint32_t type, const uint8_t* name, u
     const uint8_t* there = extension != nullptr ? extension->FindAttribute(type, name, nameLength) : nullptr;
     if (there != nullptr && !AttrIsNonResident(there))
       return extension->ReadAttribute(there, destination, offset, count, bytesRead);
+    const uint8_t* first =
+        there != nullptr && AttrIsCompressed(there) ? FirstExtentOf(there, type, name, nameLength) : nullptr;
+    if (IsUnitCompressed(first)) {
+      const StreamRef stream{nullptr, type, name, nameLength, true};
+      return ReadCompressed(stream, first, static_cast<uint8_t*>(destination), offset, count, bytesRead);
+    }
   }
   return ReadClusters(nullptr, type, name, nameLength, true, static_cast<uint8_t*>(destination),
                       offset, count, bytesRead);

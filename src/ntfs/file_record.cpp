@@ -43,6 +43,8 @@ void CFileRecord::DiscardContents() {
   m_attrListSize = 0;
   m_extensions.clear();
   m_clusterMaps.clear();
+  m_storedClusterMaps.clear();
+  m_unitStream = nullptr;
   if (m_window) m_window->Clear();
 }
 

@@ -124,17 +124,42 @@ class CFileRecord {
 
   void DiscardContents();
   uint32_t FinishRead();
-  const ntfs::CClusterMap& ClusterMapOf(const uint8_t* attribute);
+  // `asStored` maps every run as it stands (a hole reads as zeros), without
+  // the compression-unit walk: what reading compressed units needs.
+  const ntfs::CClusterMap& ClusterMapOf(const uint8_t* attribute, bool asStored = false);
   // Like MapVcn, and how many clusters on from `vcn` map the same way.
-  bool MapSpan(const uint8_t* attribute, uint64_t vcn, uint64_t* lcn, bool* sparse, uint64_t* span);
+  bool MapSpan(const uint8_t* attribute, uint64_t vcn, uint64_t* lcn, bool* sparse, uint64_t* span,
+               bool asStored = false);
   bool MapSpanThroughList(uint32_t type, const uint8_t* name, uint32_t nameLength, uint64_t vcn,
-                          uint64_t* lcn, bool* sparse, uint64_t* span);
+                          uint64_t* lcn, bool* sparse, uint64_t* span, bool asStored = false);
   bool ReadClusters(const uint8_t* attribute, uint32_t type, const uint8_t* name,
                     uint32_t nameLength, bool throughListOnly, uint8_t* destination,
                     uint64_t offset, uint32_t count, uint32_t* bytesRead);
   // One cluster, from the MFT's window or read into m_clusterBuffer; a device
   // error shows its message box. *sectorsRead tells how much of it is good.
   const uint8_t* ReadOneCluster(uint64_t lcn, uint64_t span, uint32_t* sectorsRead, bool throughList);
+
+  // A stream whose clusters are being read: its attribute here (or none), and
+  // its type and name for the extents named by the attribute list.
+  struct StreamRef {
+    const uint8_t* attribute;
+    uint32_t type;
+    const uint8_t* name;
+    uint32_t nameLength;
+    bool throughListOnly;
+  };
+  // The extent that starts at VCN 0 of the stream (`attribute` when it is
+  // that one, else found through the attribute list): the only extent whose
+  // sizes and compression unit count. Null when there is none.
+  const uint8_t* FirstExtentOf(const uint8_t* attribute, uint32_t type, const uint8_t* name,
+                               uint32_t nameLength);
+  // A compressed stream (see compressed_data.cpp), read unit by unit from its
+  // first extent's description.
+  bool ReadCompressed(const StreamRef& stream, const uint8_t* firstExtent, uint8_t* destination,
+                      uint64_t offset, uint32_t count, uint32_t* bytesRead);
+  const uint8_t* ExpandUnit(const StreamRef& stream, const uint8_t* firstExtent, uint64_t unit,
+                            uint32_t unitBytes);
+  bool ReadStoredClusters(uint64_t lcn, uint64_t clusters, uint8_t* to, bool throughList);
 
   CNtfsVolume* m_volume;
   uint32_t m_allocatedSize;
@@ -151,6 +176,13 @@ class CFileRecord {
   // list, if it claims one, is not loaded.
   bool m_isExtensionOfList;
   std::vector<std::pair<const uint8_t*, std::unique_ptr<ntfs::CClusterMap>>> m_clusterMaps;
+  std::vector<std::pair<const uint8_t*, std::unique_ptr<ntfs::CClusterMap>>> m_storedClusterMaps;
+  // The last compression unit expanded, so that reads smaller than a unit do
+  // not expand it again: its stream (first extent) and unit number.
+  const uint8_t* m_unitStream = nullptr;
+  uint64_t m_unitNumber = 0;
+  std::vector<uint8_t> m_unitBytes;
+  std::vector<uint8_t> m_unitInput;
   std::unique_ptr<CClusterWindow> m_window;
   std::vector<uint8_t> m_clusterBuffer;
 };

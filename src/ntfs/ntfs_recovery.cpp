@@ -137,6 +137,12 @@ bool CFileRecord::RecoverStreams(const char* path, bool recoverStreams, CRecover
     }
   } else {
     ListEntry entry{};
+    // A stream split into extents has an entry for each; the copy of the
+    // first already wrote the whole stream, so the entries that continue it
+    // are passed over (copying it again per extent made a fragmented file,
+    // as compressed ones are, cost its size times its extents).
+    bool anyCopied = false;
+    ListEntry copied{};
     for (size_t at = 0; !failed; at += entry.length) {
       const ListStep step = ListEntryAt(at, &entry);
       if (step == kListEnd) break;
@@ -146,6 +152,9 @@ bool CFileRecord::RecoverStreams(const char* path, bool recoverStreams, CRecover
       }
       if (entry.type > kAttrData) break;
       if (entry.type != kAttrData) continue;
+      if (anyCopied && EntryMatches(entry, kAttrData, copied.name, copied.nameLength)) continue;
+      anyCopied = true;
+      copied = entry;
       const uint8_t* name = entry.nameLength != 0 ? entry.name : nullptr;
       uint64_t size = 0;
       if (!GetAttributeSize(kAttrData, name, entry.nameLength, &size)) {

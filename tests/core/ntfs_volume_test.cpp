@@ -176,9 +176,10 @@ TEST_F(NtfsVolumeTest, ReadInsideACluster) {
   EXPECT_EQ(got, 3072u);
 }
 
-// A compressed unit's tail has no place on disk: the read goes to the wrapped
-// sector of the all-ones cluster, which the reader refuses, with its box.
-TEST_F(NtfsVolumeTest, CompressedTailFailsTheRecoveryWithItsBox) {
+// Marked compressed, the sparse file's first unit (data clusters, then holes)
+// is a compressed unit; its plain bytes are no LZNT1 chunks, so the recovery
+// fails with the box that says so.
+TEST_F(NtfsVolumeTest, CompressedUnitThatDoesNotExpandFailsTheRecoveryWithItsBox) {
   std::vector<uint8_t> image = LoadImage("ntfs-small");
   ASSERT_TRUE(OpenImage(image));
   const uint64_t sparse = FindRecordByName(m_volume, "sparse.bin");
@@ -192,9 +193,7 @@ TEST_F(NtfsVolumeTest, CompressedTailFailsTheRecoveryWithItsBox) {
   EXPECT_FALSE(m_volume.Recover(static_cast<uint32_t>(sparse), 0, 0, 0, out.c_str(), false, nullptr));
   EXPECT_FALSE(FileExists(out));
   ASSERT_EQ(prompt.m_messages.size(), 1u);
-  const std::string& text = prompt.m_messages[0];
-  EXPECT_EQ(text.substr(0, 22), "attribute read error: ");
-  EXPECT_EQ(text.substr(text.size() - 28), " \nSector: 0xffffffffffffffff");
+  EXPECT_EQ(prompt.m_messages[0], "compressed data damaged: unit at VCN 0x0000000000000000");
 }
 
 }  // namespace
