@@ -54,6 +54,9 @@ bool CMainFrame::OpenPartition(char driveLetter, int32_t fsType, bool deep) {
     return false;
   }
   m_pVolume->SetDeepScan(deep);
+  // Cleared here, not by the worker: a stop asked for as soon as the scan
+  // started would otherwise be wiped out and the wait for it end at once.
+  m_scanStop = false;
   // Started suspended so that the worker, which clears m_pScanThread as its
   // last step, cannot end before the frame has stored it.
   CWinThread* thread = AfxBeginThread(&CMainFrame::ScanThreadProc, this, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED);
@@ -71,7 +74,6 @@ UINT CMainFrame::ScanThreadProc(void* parameter) {
   auto* frame = static_cast<CMainFrame*>(parameter);
   if (frame == nullptr) return 0;
   frame->ClearCatalogue();
-  frame->m_scanStop = false;
   uint32_t result = frame->RunScan();
   // Once the lock is left the frame may be gone (a close waits for exactly
   // this): only the window handle is used after it, and posting to a window
