@@ -240,6 +240,29 @@ TEST_F(MainFrameStress, FilterIsDisabledDuringARecoveryAndBackAfterIt) {
   EXPECT_TRUE(session.Frame()->IsDeletedOnly());
 }
 
+// A close that arrives while the recover options are open (their loop
+// dispatches it) waits for the dialog; the run it started is then stopped
+// and awaited by the close.
+HWND g_frame = nullptr;
+
+TEST_F(MainFrameStress, CloseWhileTheOptionsAreOpenComesAfterThem) {
+  CFrameSession session(&m_prompt);
+  ASSERT_TRUE(session.Created());
+  ASSERT_TRUE(session.Scan(m_letter));
+  const std::vector<TreeRow> tree = ReadTree(session.TreeHandle());
+  ASSERT_FALSE(tree.empty());
+  ASSERT_TRUE(session.ShowFolder(tree.front().item));
+  g_frame = session.Handle();
+  g_options.duringDialog = [] { ::PostMessageA(g_frame, WM_CLOSE, 0, 0); };
+  g_options.folder = FreshDir("gui-stress-close-options");
+  ::SetFocus(session.TreeHandle());
+  session.Command(ID_RECOVER);
+  ASSERT_EQ(g_options.shown, 1);
+  ASSERT_TRUE(::IsWindow(g_frame)) << "the frame was closed under the recover command";
+  EXPECT_TRUE(PumpUntil([&] { return !::IsWindow(g_frame); }));
+  g_frame = nullptr;
+}
+
 // Accelerators reach a command only when its rule allows it, whatever the
 // toolbar last showed.
 TEST_F(MainFrameStress, AcceleratorsOfDisabledCommandsDoNothing) {
