@@ -11,6 +11,9 @@ constexpr unsigned IDS_RECOVERY_DONE = 61311;    // "已完成"
 constexpr unsigned IDS_CANNOT_OPEN_PARTITION = 61312;
 constexpr unsigned IDS_WEB_SITE = 61212;
 constexpr unsigned IDS_IDLE_MESSAGE = 57345;
+// Status texts of the scan run.
+constexpr unsigned IDS_RECOVER_AFTER_SCAN = 61332;
+constexpr unsigned IDS_SCANNING_FREE_SPACE = 61333;
 // The file list's column titles.
 constexpr unsigned IDS_COLUMN_NAME = 61320;
 constexpr unsigned IDS_COLUMN_SIZE = 61321;

@@ -12,7 +12,11 @@
 
 namespace restavo {
 
-void CMainFrame::OnShowDeletedOnly() { ToggleDeletedOnly(); }
+void CMainFrame::OnShowDeletedOnly() {
+  // The scan and a recovery's worker hold tree items that the filter deletes.
+  if (IsScanning() || IsRecovering()) return;
+  ToggleDeletedOnly();
+}
 
 void CMainFrame::ToggleDeletedOnly() {
   SetDeletedOnlyState(!m_deletedOnly);

@@ -67,7 +67,7 @@ void CFilesTreeView::OnRightClick(NMHDR*, LRESULT* result) {
     GetTreeCtrl().SelectItem(item);
   }
   CMainFrame* frame = MainFrame();
-  TrackRecoverMenu(IDR_TREE_MENU, screen, this, frame != nullptr && frame->IsRecovering());
+  TrackRecoverMenu(IDR_TREE_MENU, screen, this, frame != nullptr && !frame->CanStartRecovery());
 }
 
 void CFilesTreeView::OnRecover() {
@@ -78,7 +78,7 @@ void CFilesTreeView::OnRecover() {
 
 void CFilesTreeView::OnUpdateRecover(CCmdUI* state) {
   CMainFrame* frame = MainFrame();
-  state->Enable(GetTreeCtrl().GetSelectedItem() != nullptr && (frame == nullptr || !frame->IsRecovering()));
+  state->Enable(GetTreeCtrl().GetSelectedItem() != nullptr && (frame == nullptr || frame->CanStartRecovery()));
 }
 
 }  // namespace restavo

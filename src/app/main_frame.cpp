@@ -20,6 +20,8 @@ IMPLEMENT_DYNAMIC(CMainFrame, CFrameWnd)
 BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
   ON_COMMAND(ID_OPEN_PARTITION, OnOpenPartition)
   ON_UPDATE_COMMAND_UI(ID_OPEN_PARTITION, OnUpdateOpenPartition)
+  ON_COMMAND(ID_DEEP_SCAN, OnDeepScan)
+  ON_UPDATE_COMMAND_UI(ID_DEEP_SCAN, OnUpdateOpenPartition)
   ON_COMMAND(ID_STOP_OPERATION, OnStopOperation)
   ON_UPDATE_COMMAND_UI(ID_STOP_OPERATION, OnUpdateStopOperation)
   ON_COMMAND(ID_STOP_RECOVERY, OnStopRecovery)
@@ -32,6 +34,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
   ON_MESSAGE(UM_FOLDER_GREW, OnFolderGrew)
   ON_MESSAGE(UM_CHILD_IMAGE_CHANGED, OnChildImageChanged)
   ON_MESSAGE(UM_RECOVER_STATUS, OnRecoverStatus)
+  ON_MESSAGE(UM_SCAN_STAGE, OnScanStage)
+  ON_MESSAGE(kScanFinishedMessage, OnScanFinished)
   ON_MESSAGE(WM_SHOWWINDOW, OnShowWindowMessage)
   ON_MESSAGE(WM_SETFOCUS, OnSetFocusMessage)
   ON_MESSAGE(WM_DESTROY, OnDestroyFrame)
@@ -54,10 +58,13 @@ constexpr UINT kProgressControlId = 32775;
 
 }  // namespace
 
-CMainFrame::CMainFrame() = default;
+// One wait event for every scan: the worker signals it as it ends, a stop
+// loop waits on it.
+CMainFrame::CMainFrame() : m_hScanWaitEvent(::CreateEventA(nullptr, FALSE, FALSE, nullptr)) {}
 
 CMainFrame::~CMainFrame() {
   if (m_hRecoverThread != nullptr) ::CloseHandle(m_hRecoverThread);
+  if (m_hScanWaitEvent != nullptr) ::CloseHandle(m_hScanWaitEvent);
   delete m_pVolume;
   m_pVolume = nullptr;
   g_guiSettings.TransferAll(true);
@@ -182,13 +189,49 @@ void CMainFrame::RecalcLayout() {
 }
 
 bool CMainFrame::OnCmdMsg(UINT id, int code, void* extra, bool* handlerFound) {
+  if (handlerFound == nullptr && RefusesCommand(id, code, extra)) return true;
   if (m_wndSplitter.m_hWnd != nullptr && m_wndSplitter.OnCmdMsg(id, code, extra, handlerFound)) return true;
   CWnd* focus = FromHandlePermanent(::GetFocus());
   if (focus != nullptr && focus != this && focus->OnCmdMsg(id, code, extra, handlerFound)) return true;
   return OnCmdMsgOwn(id, code, extra, handlerFound);
 }
 
+bool CMainFrame::RefusesCommand(UINT id, int code, void* extra) {
+  // Once closing, nothing new may start: the close is about to clear the
+  // catalogue and destroy the frame.
+  const bool refused = m_closing || (id == ID_RECOVER && IsScanning());
+  if (refused && code == CN_UPDATE_COMMAND_UI && extra != nullptr) static_cast<CCmdUI*>(extra)->Enable(false);
+  return refused;
+}
+
+bool CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
+  // F7 during a scan is refused by the rule; the user is told why.
+  if (LOWORD(wParam) == ID_RECOVER && IsScanning() && !m_closing) {
+    ShowRecoverAfterScan();
+    return true;
+  }
+  return CFrameWnd::OnCommand(wParam, lParam);
+}
+
+void CMainFrame::ShowRecoverAfterScan() { SetMessageText(LoadResString(IDS_RECOVER_AFTER_SCAN).c_str()); }
+
+CMainFrame::CNestedLoop::~CNestedLoop() {
+  if (--m_frame->m_nestedLoops == 0 && m_frame->m_closeDeferred) {
+    m_frame->m_closeDeferred = false;
+    m_frame->PostMessage(WM_CLOSE);
+  }
+}
+
 void CMainFrame::OnClose() {
+  // A close asked for while this one waits is this one.
+  if (m_closing) return;
+  // A close inside a handler's wait would destroy the frame under it: it is
+  // asked again once that wait is over.
+  if (m_nestedLoops > 0) {
+    m_closeDeferred = true;
+    return;
+  }
+  m_closing = true;
   StopScan();
   // No worker may outlive the frame it reports to: the recovery stops at the
   // next file boundary and its thread is awaited.
@@ -216,6 +259,27 @@ LRESULT CMainFrame::OnDestroyFrame(WPARAM, LPARAM) {
   ::SetMenu(m_hWnd, nullptr);
   m_menu.Destroy();
   return OnDestroyMessage(0, 0);
+}
+
+LRESULT CMainFrame::OnScanStage(WPARAM wParam, LPARAM) {
+  if (wParam == kScanStageFreeSpace) {
+    SetMessageText(LoadResString(IDS_SCANNING_FREE_SPACE).c_str());
+    m_scanStageShown = true;
+  } else if (m_scanStageShown) {
+    SetMessageText(IDS_IDLE_MESSAGE);
+    m_scanStageShown = false;
+  }
+  return 0;
+}
+
+LRESULT CMainFrame::OnScanFinished(WPARAM, LPARAM) {
+  if (m_scanStageShown) {
+    SetMessageText(IDS_IDLE_MESSAGE);
+    m_scanStageShown = false;
+  }
+  // The commands' states changed with the scan's end.
+  UpdateControlBars();
+  return 0;
 }
 
 LRESULT CMainFrame::OnShowWindowMessage(WPARAM wParam, LPARAM) {
@@ -251,7 +315,8 @@ void CMainFrame::OnUpdateStopOperation(CCmdUI* state) { state->Enable(IsScanning
 
 void CMainFrame::OnUpdateStopRecovery(CCmdUI* state) { state->Enable(IsRecovering() && !m_recoverStop.load()); }
 
-void CMainFrame::OnUpdateShowDeletedOnly(CCmdUI* state) { state->Enable(!IsScanning()); }
+// A recovery walks the tree items that the filter takes out and rebuilds.
+void CMainFrame::OnUpdateShowDeletedOnly(CCmdUI* state) { state->Enable(!IsScanning() && !IsRecovering()); }
 
 void CMainFrame::OnHelpFinder() {
   CWinApp* app = AfxGetApp();

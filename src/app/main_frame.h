@@ -40,14 +40,18 @@ class CMainFrame : public CFrameWnd {
   CMainFrame();
   ~CMainFrame() override;
 
-  // Scan run.
-  bool OpenPartition(char driveLetter, int32_t fsType);
+  // Scan run. A deep scan also looks through free space (and, on NTFS,
+  // unnamed records) for entries the metadata no longer leads to.
+  bool OpenPartition(char driveLetter, int32_t fsType, bool deep = false);
   void StopScan();
   void ClearCatalogue();
   bool IsScanning() const { return m_pScanThread.load() != nullptr; }
 
   // Recovery run.
   bool IsRecovering() const { return m_recovering.load(); }
+  // No recovery starts while a scan runs: the scan moves and deletes the tree
+  // items a recovery walks.
+  bool CanStartRecovery() const { return !IsRecovering() && !IsScanning(); }
   void StartTreeRecovery(CFilesTreeView* view, HTREEITEM item);
   void StartListRecovery(CFilesListView* view);
   void StopRecovery();
@@ -75,6 +79,9 @@ class CMainFrame : public CFrameWnd {
   HWND ScanProgress() const { return m_wndScanProgress.m_hWnd; }
   HWND RecoverProgress() const { return m_wndRecoverProgress.m_hWnd; }
 
+  // Posted by the scan worker as its last step: the scan is over.
+  static constexpr UINT kScanFinishedMessage = WM_APP + 0x101;
+
   // Splitter, then the focused window, then the frame's own handlers.
   bool OnCmdMsg(UINT id, int code, void* extra, bool* handlerFound) override;
   void RecalcLayout() override;
@@ -84,8 +91,22 @@ class CMainFrame : public CFrameWnd {
   int OnCreate(CREATESTRUCTA* cs) override;
   bool OnCreateClient(CREATESTRUCTA* cs) override;
   void OnClose() override;
+  bool OnCommand(WPARAM wParam, LPARAM lParam) override;
 
  private:
+  // Marks a loop that dispatches messages while a handler of the frame waits;
+  // the outermost one's end posts the close that arrived meanwhile.
+  class CNestedLoop {
+   public:
+    explicit CNestedLoop(CMainFrame* frame) : m_frame(frame) { ++frame->m_nestedLoops; }
+    ~CNestedLoop();
+    CNestedLoop(const CNestedLoop&) = delete;
+    CNestedLoop& operator=(const CNestedLoop&) = delete;
+
+   private:
+    CMainFrame* m_frame;
+  };
+
   std::unique_ptr<CRecoverJob> PrepareRecovery(void* view, HTREEITEM structureItem);
   void StartRecoveryWorker(std::unique_ptr<CRecoverJob> job, bool listRun);
   bool CreateToolBar();
@@ -94,13 +115,19 @@ class CMainFrame : public CFrameWnd {
   static UINT ScanThreadProc(void* frame);
   uint32_t RunScan();
   // Waits, dispatching messages, until `done` reports true (or a quit message).
-  static void DispatchUntil(bool (*done)(CMainFrame*), CMainFrame* frame, HANDLE event);
+  void DispatchUntil(bool (*done)(CMainFrame*), HANDLE event);
+  // Whether the frame refuses command `id` now (closing, or a recovery asked
+  // for during a scan); an update request is answered with disabled.
+  bool RefusesCommand(UINT id, int code, void* extra);
+  void ShowRecoverAfterScan();
   void ToggleDeletedOnly();
   void HideBranchesWithoutDeleted(HTREEITEM first);
   void ShowHiddenBranches(HTREEITEM first);
   void RestoreHiddenBranches();
 
   void OnOpenPartition();
+  void OnDeepScan();
+  void OpenSelectedPartition(bool deep);
   void OnUpdateOpenPartition(CCmdUI* state);
   void OnStopOperation();
   void OnUpdateStopOperation(CCmdUI* state);
@@ -114,6 +141,8 @@ class CMainFrame : public CFrameWnd {
   LRESULT OnFolderGrew(WPARAM, LPARAM);
   LRESULT OnChildImageChanged(WPARAM, LPARAM);
   LRESULT OnRecoverStatus(WPARAM, LPARAM);
+  LRESULT OnScanStage(WPARAM, LPARAM);
+  LRESULT OnScanFinished(WPARAM, LPARAM);
   LRESULT OnShowWindowMessage(WPARAM, LPARAM);
   LRESULT OnSetFocusMessage(WPARAM, LPARAM);
   LRESULT OnDestroyFrame(WPARAM, LPARAM);
@@ -151,6 +180,15 @@ class CMainFrame : public CFrameWnd {
   bool m_placementApplied = false;
   // The recovery worker, waited for when the window closes.
   HANDLE m_hRecoverThread = nullptr;
+  // A stage text (the deep pass over free space) shows in the status bar.
+  bool m_scanStageShown = false;
+  // The close sequence runs; later close requests are this one.
+  bool m_closing = false;
+  // Loops inside a handler that dispatch messages (the stop waits, the
+  // options dialog): a close that arrives in one waits until the outermost
+  // has returned, since the frame is gone once the close is through.
+  int m_nestedLoops = 0;
+  bool m_closeDeferred = false;
 };
 
 }  // namespace restavo

@@ -3,6 +3,8 @@
 // copies the files out on its own volume object, and the stop command.
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/files_list_view.h"
 #include "app/file_list_item.h"
@@ -93,7 +95,10 @@ UINT RecoverRunProc(void* parameter) {
 // Options, output folder and flags; null when the run does not start.
 std::unique_ptr<CRecoverJob> CMainFrame::PrepareRecovery(void* view, HTREEITEM structureItem) {
   CRecoverDialog options(m_openDriveLetter);
-  if (options.DoModal() != IDOK) return nullptr;
+  {
+    CNestedLoop loop(this);
+    if (options.DoModal() != IDOK) return nullptr;
+  }
   std::string path = CRecoverDialog::NormalizedFolder(options.m_outputFolder);
   if (options.m_saveStructure == 1) path += ItemPath(m_treeControl, structureItem);
 
@@ -137,7 +142,11 @@ void CMainFrame::StartRecoveryWorker(std::unique_ptr<CRecoverJob> job, bool list
 }
 
 void CMainFrame::StartTreeRecovery(CFilesTreeView* view, HTREEITEM item) {
-  if (item == nullptr) return;
+  if (item == nullptr || IsRecovering()) return;
+  if (IsScanning()) {
+    ShowRecoverAfterScan();
+    return;
+  }
   std::unique_ptr<CRecoverJob> job = PrepareRecovery(view, view->GetTreeCtrl().GetParentItem(item));
   if (job == nullptr) return;
   job->m_treeItem = reinterpret_cast<TreeItem>(item);
@@ -145,27 +154,56 @@ void CMainFrame::StartTreeRecovery(CFilesTreeView* view, HTREEITEM item) {
   StartRecoveryWorker(std::move(job), false);
 }
 
+namespace {
+
+// A selected row as the catalogue knows it: a folder by its tree item, a
+// file by its identifier and name.
+struct SelectedEntry {
+  uintptr_t id;
+  bool folder;
+  std::string name;
+};
+
+// The selected rows in row order, taken before anything can change the list.
+std::vector<SelectedEntry> SelectedEntries(CFilesListView* view) {
+  std::vector<SelectedEntry> entries;
+  CCoolListCtrl& list = view->ListCtrl();
+  for (int index = ListView_GetNextItem(view->m_hWnd, -1, LVNI_SELECTED); index >= 0;
+       index = ListView_GetNextItem(view->m_hWnd, index, LVNI_SELECTED)) {
+    const auto* row = static_cast<const CFileListItem*>(list.GetItemObject(index));
+    if (row == nullptr) continue;
+    entries.push_back({row->m_data, row->IsFolder(), row->IsFolder() ? std::string() : row->m_name});
+  }
+  return entries;
+}
+
+}  // namespace
+
 void CMainFrame::StartListRecovery(CFilesListView* view) {
+  if (IsRecovering()) return;
+  if (IsScanning()) {
+    ShowRecoverAfterScan();
+    return;
+  }
   HTREEITEM shown = reinterpret_cast<HTREEITEM>(m_currentItem.load());
   if (shown == nullptr || view->ShownItem() == nullptr || m_pTreeView == nullptr) return;
-  if (ListView_GetSelectedCount(view->m_hWnd) == 0) return;
+  // The rows are read now: the options dialog runs a message loop, and rows
+  // are indexes that whatever it dispatches may shift.
+  const std::vector<SelectedEntry> selected = SelectedEntries(view);
+  if (selected.empty()) return;
   LPARAM folderData = 0;
   m_pTreeView->GetTreeCtrl().GetItem(view->ShownItem(), nullptr, nullptr, &folderData);
   std::unique_ptr<CRecoverJob> job = PrepareRecovery(view, view->ShownItem());
   if (job == nullptr) return;
   job->m_treeItem = 0;
   job->m_folderId = static_cast<uint32_t>(folderData);
-  CCoolListCtrl& list = view->ListCtrl();
-  for (int index = ListView_GetNextItem(view->m_hWnd, -1, LVNI_SELECTED); index >= 0;
-       index = ListView_GetNextItem(view->m_hWnd, index, LVNI_SELECTED)) {
-    auto* row = static_cast<CFileListItem*>(list.GetItemObject(index));
-    if (row == nullptr) continue;
-    if (row->IsFolder()) {
-      job->m_selection.push_back({row->m_data, nullptr});
+  for (const SelectedEntry& entry : selected) {
+    if (entry.folder) {
+      job->m_selection.push_back({entry.id, nullptr});
     } else {
-      char* name = new char[row->m_name.size() + 1];
-      std::memcpy(name, row->m_name.c_str(), row->m_name.size() + 1);
-      job->m_selection.push_back({row->m_data, name});
+      char* name = new char[entry.name.size() + 1];
+      std::memcpy(name, entry.name.c_str(), entry.name.size() + 1);
+      job->m_selection.push_back({entry.id, name});
     }
   }
   StartRecoveryWorker(std::move(job), true);
@@ -176,14 +214,14 @@ void CMainFrame::OnStopRecovery() { StopRecovery(); }
 void CMainFrame::WaitForRecoveryWorker() {
   if (m_hRecoverThread == nullptr) return;
   DispatchUntil([](CMainFrame* frame) { return ::WaitForSingleObject(frame->m_hRecoverThread, 0) != WAIT_TIMEOUT; },
-                this, m_hRecoverThread);
+                m_hRecoverThread);
 }
 
 void CMainFrame::StopRecovery() {
   if (!m_recovering.load()) return;
   m_recoverStop = true;
   m_wndToolBar.SendMessage(TB_ENABLEBUTTON, ID_STOP_RECOVERY, MAKELPARAM(FALSE, 0));
-  DispatchUntil([](CMainFrame* frame) { return !frame->m_recovering.load(); }, this, m_hRecoverThread);
+  DispatchUntil([](CMainFrame* frame) { return !frame->m_recovering.load(); }, m_hRecoverThread);
   m_wndToolBar.SendMessage(TB_ENABLEBUTTON, ID_STOP_RECOVERY, MAKELPARAM(TRUE, 0));
 }
 

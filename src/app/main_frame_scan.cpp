@@ -13,7 +13,11 @@
 
 namespace restavo {
 
-void CMainFrame::OnOpenPartition() {
+void CMainFrame::OnOpenPartition() { OpenSelectedPartition(false); }
+
+void CMainFrame::OnDeepScan() { OpenSelectedPartition(true); }
+
+void CMainFrame::OpenSelectedPartition(bool deep) {
   char letter = 0;
   int32_t fsType = 0;
   if (m_pDriveCombo == nullptr || !m_pDriveCombo->GetSelectedDrive(&letter, &fsType)) return;
@@ -29,12 +33,12 @@ void CMainFrame::OnOpenPartition() {
   }
   m_pDriveCombo->RememberOpenedEntry();
   m_pLeftFrame->ShowTreePane(true);
-  OpenPartition(letter, fsType);
+  OpenPartition(letter, fsType, deep);
 }
 
 void CMainFrame::OnStopOperation() { StopScan(); }
 
-bool CMainFrame::OpenPartition(char driveLetter, int32_t fsType) {
+bool CMainFrame::OpenPartition(char driveLetter, int32_t fsType, bool deep) {
   if (IsScanning()) StopScan();
   if (m_pTreeView != nullptr) m_pTreeView->GetTreeCtrl().DeleteAllItems();
   if (m_pListView != nullptr) m_pListView->Clear();
@@ -49,6 +53,10 @@ bool CMainFrame::OpenPartition(char driveLetter, int32_t fsType) {
     AfxMessageBox(LoadResString(IDS_NO_DISK_ACCESS).c_str(), MB_ICONERROR, LoadResString(IDS_ERROR_CAPTION).c_str());
     return false;
   }
+  m_pVolume->SetDeepScan(deep);
+  // Cleared here, not by the worker: a stop asked for as soon as the scan
+  // started would otherwise be wiped out and the wait for it end at once.
+  m_scanStop = false;
   // Started suspended so that the worker, which clears m_pScanThread as its
   // last step, cannot end before the frame has stored it.
   CWinThread* thread = AfxBeginThread(&CMainFrame::ScanThreadProc, this, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED);
@@ -66,19 +74,19 @@ UINT CMainFrame::ScanThreadProc(void* parameter) {
   auto* frame = static_cast<CMainFrame*>(parameter);
   if (frame == nullptr) return 0;
   frame->ClearCatalogue();
-  frame->m_scanStop = false;
-  frame->m_hScanWaitEvent = ::CreateEventA(nullptr, FALSE, FALSE, nullptr);
   uint32_t result = frame->RunScan();
-  HANDLE event = frame->m_hScanWaitEvent;
+  // Once the lock is left the frame may be gone (a close waits for exactly
+  // this): only the window handle is used after it, and posting to a window
+  // that no longer exists does nothing.
+  const HWND window = frame->m_hWnd;
   {
     CSectionLock lock(frame->m_scanThreadLock);
     frame->m_scanStop = false;
     frame->m_pScanThread = nullptr;
     // Wakes a stop loop at once, even when no message follows.
-    if (event != nullptr) ::SetEvent(event);
+    if (frame->m_hScanWaitEvent != nullptr) ::SetEvent(frame->m_hScanWaitEvent);
   }
-  // The frame learns that the commands' states changed.
-  frame->PostMessage(WM_NULL);
+  ::PostMessageA(window, kScanFinishedMessage, 0, 0);
   return result;
 }
 
@@ -105,10 +113,12 @@ void CMainFrame::StopScan() {
     if (m_pScanThread.load() == nullptr) return;
     m_scanStop = true;
   }
-  DispatchUntil([](CMainFrame* frame) { return !frame->m_scanStop.load(); }, this, m_hScanWaitEvent);
+  DispatchUntil([](CMainFrame* frame) { return !frame->m_scanStop.load(); }, m_hScanWaitEvent);
 }
 
-void CMainFrame::DispatchUntil(bool (*done)(CMainFrame*), CMainFrame* frame, HANDLE event) {
+void CMainFrame::DispatchUntil(bool (*done)(CMainFrame*), HANDLE event) {
+  CMainFrame* const frame = this;
+  CNestedLoop loop(this);
   while (!done(frame)) {
     DWORD handles = event != nullptr ? 1 : 0;
     ::MsgWaitForMultipleObjects(handles, &event, FALSE, 100, QS_ALLINPUT);

@@ -43,6 +43,7 @@
 #define ID_RECOVER 32778
 #define ID_STOP_RECOVERY 32782
 #define ID_OPEN_WEB_SITE 32785
+#define ID_DEEP_SCAN 32786
 
 /* Controls of the frame. */
 #define ID_COMBO_PLACEHOLDER 32773

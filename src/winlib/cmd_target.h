@@ -170,6 +170,18 @@ class CCmdUI {
   bool m_enableChanged = false;
 };
 
+// Asks a command's enable rule without showing the answer anywhere: the
+// dispatch of WM_COMMAND uses it so that a command disabled since the menu or
+// toolbar was last updated (an accelerator, a queued click) does not run. A
+// command without an update handler counts as enabled.
+class CTestCmdUI : public CCmdUI {
+ public:
+  void Enable(bool on) override { m_enabled = on; }
+  void SetCheck(int) override {}
+
+  bool m_enabled = true;
+};
+
 // A drop-down menu's item.
 class CMenuCmdUI : public CCmdUI {
  public:

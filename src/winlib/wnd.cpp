@@ -239,6 +239,12 @@ bool CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
     // Buttons and toolbar buttons are commands; other control codes are not.
     if (code != BN_CLICKED) return false;
   }
+  if (id == 0) return false;
+  // The rule may have changed since the menu or the toolbar last showed it.
+  CTestCmdUI state;
+  state.m_nID = id;
+  OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &state, nullptr);
+  if (!state.m_enabled) return true;
   return OnCmdMsg(id, CN_COMMAND, nullptr, nullptr);
 }
 

@@ -1,17 +1,31 @@
 #include "windows/main_frame_expected.h"
 
 #include "app/file_list_item.h"
+#include "cli/cli_arguments.h"
 #include "catalogue/folder_entry.h"
 #include "platform/tree_control.h"
 
 namespace restavo {
 namespace test {
 
-bool CExpectedCatalogue::Scan(char letter, std::string* error) {
+namespace {
+
+// The command line's common options, as restavo-cli list applies them.
+bool ApplyListOptions(const cli::Arguments& args, std::string* error) {
+  cli::ParsedArguments parsed;
+  FsType forced = kFsNone;
+  return cli::ParseArguments(args, {}, {}, &parsed, error) && cli::ApplyCommonOptions(parsed, &forced, error);
+}
+
+}  // namespace
+
+bool CExpectedCatalogue::Scan(char letter, std::string* error, bool deep) {
   m_session = std::make_unique<cli::CCatalogueSession>();
   const std::string source = std::string(1, letter) + ":";
   if (!m_session->Open(source, kFsNone, error)) return false;
+  if (!ApplyListOptions(deep ? cli::Arguments{"--deep"} : cli::Arguments{}, error)) return false;
   const uint32_t result = m_session->Scan();
+  ApplyListOptions({}, error);
   if (result != 0 && result != 0x05670000u) {
     *error = "the core's scan of " + source + " ended with " + std::to_string(result);
     return false;

@@ -26,8 +26,9 @@ struct ExpectedFolder {
 
 class CExpectedCatalogue {
  public:
-  // Scans `letter` with the core; false with `error` when it cannot.
-  bool Scan(char letter, std::string* error);
+  // Scans `letter` with the core as restavo-cli list does (with --deep when
+  // `deep`); false with `error` when it cannot.
+  bool Scan(char letter, std::string* error, bool deep = false);
   // The folder items in pre-order with the rows the list shows for each;
   // with `deletedOnly` only what restavo-cli list --deleted-only keeps.
   std::vector<ExpectedFolder> Folders(bool deletedOnly);

@@ -10,7 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "app/app_strings.h"
 #include "app/files_list_view.h"
+#include "platform/message_target.h"
+#include "platform/resource_strings.h"
 #include "platform/tree_control.h"
 #include "resource.h"
 #include "support/test_paths.h"
@@ -122,6 +125,87 @@ TEST_F(MainFrameScan, TreeAndListMatchTheCatalogueOfEachSample) {
     ExpectListsMatch(session, restored, all);
     EXPECT_TRUE(session.Close());
   }
+}
+
+// Shift+F5 scans with the deep additions: the tree (placeholder folders with
+// the deleted-folder image included) and every folder's rows are what
+// restavo-cli list --deep catalogues on the same drive.
+TEST_F(MainFrameScan, DeepScanMatchesTheDeepListingOfEachSample) {
+  for (const MappedSample& sample : MappedSamples()) {
+    if (sample.name == "LARGE") continue;
+    SCOPED_TRACE(std::string("drive ") + sample.letter + ": " + sample.name);
+    CExpectedCatalogue expected;
+    std::string error;
+    ASSERT_TRUE(expected.Scan(sample.letter, &error, true)) << error;
+
+    CFrameSession session(&m_prompt);
+    ASSERT_TRUE(session.Created());
+    ASSERT_TRUE(session.SelectDrive(sample.letter));
+    session.Command(ID_DEEP_SCAN);
+    EXPECT_TRUE(session.Frame()->IsScanning());
+    ASSERT_TRUE(PumpUntil([&] { return !session.Frame()->IsScanning(); }));
+    // The status bar is back to its usual text once the scan's end is handled.
+    const std::string idle = LoadResString(IDS_IDLE_MESSAGE);
+    EXPECT_TRUE(PumpUntil([&] { return session.Frame()->StatusBar().GetPaneText(0) == idle; }, 10000))
+        << session.Frame()->StatusBar().GetPaneText(0);
+    EXPECT_TRUE(m_prompt.Messages().empty()) << m_prompt.Messages().front();
+    const std::vector<TreeRow> tree = ReadTree(session.TreeHandle());
+    const std::vector<ExpectedFolder> all = expected.Folders(false);
+    ExpectTreeMatches(tree, all);
+    ExpectListsMatch(session, tree, all);
+    EXPECT_TRUE(session.Close());
+  }
+}
+
+// The deep pass's stage shows in the status bar until the scan ends.
+TEST_F(MainFrameScan, FreeSpaceStageShowsInTheStatusBarUntilTheScanEnds) {
+  CFrameSession session(&m_prompt);
+  ASSERT_TRUE(session.Created());
+  CMainFrame& frame = *session.Frame();
+  frame.SendMessage(UM_SCAN_STAGE, kScanStageFreeSpace);
+  EXPECT_EQ(frame.StatusBar().GetPaneText(0), LoadResString(IDS_SCANNING_FREE_SPACE));
+  frame.SendMessage(CMainFrame::kScanFinishedMessage);
+  EXPECT_EQ(frame.StatusBar().GetPaneText(0), LoadResString(IDS_IDLE_MESSAGE));
+  frame.SendMessage(UM_SCAN_STAGE, kScanStageFreeSpace);
+  frame.SendMessage(UM_SCAN_STAGE, kScanStageWalk);
+  EXPECT_EQ(frame.StatusBar().GetPaneText(0), LoadResString(IDS_IDLE_MESSAGE));
+}
+
+// The command sits in the 文件 menu after 打开分区, with Shift+F5, and is
+// enabled when F5 is.
+TEST_F(MainFrameScan, DeepScanIsInTheFileMenuWithShiftF5) {
+  CFrameSession session(&m_prompt);
+  ASSERT_TRUE(session.Created());
+  HMENU menu = ::LoadMenuA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_MAINFRAME));
+  ASSERT_NE(menu, nullptr);
+  HMENU file = ::GetSubMenu(menu, 0);
+  ASSERT_EQ(::GetMenuItemID(file, 0), static_cast<UINT>(ID_OPEN_PARTITION));
+  ASSERT_EQ(::GetMenuItemID(file, 1), static_cast<UINT>(ID_DEEP_SCAN));
+  wchar_t text[64] = {};
+  ::GetMenuStringW(file, 1, text, 64, MF_BYPOSITION);
+  EXPECT_EQ(std::wstring(text), L"\x6DF1\x5EA6\x626B\x63CF(&D)\tShift+F5");
+  ::DestroyMenu(menu);
+
+  ACCEL keys[64];
+  const int count = ::CopyAcceleratorTableA(session.Frame()->m_hAccelTable, keys, 64);
+  bool shiftF5 = false;
+  for (int i = 0; i < count; ++i) {
+    if (keys[i].cmd == ID_DEEP_SCAN) shiftF5 = keys[i].key == VK_F5 && (keys[i].fVirt & FSHIFT) != 0;
+  }
+  EXPECT_TRUE(shiftF5);
+
+  HMENU popup = ::CreatePopupMenu();
+  ::AppendMenuA(popup, MF_STRING, ID_OPEN_PARTITION, "F5");
+  ::AppendMenuA(popup, MF_STRING, ID_DEEP_SCAN, "Shift+F5");
+  for (bool selected : {false, true}) {
+    if (selected) {
+      ASSERT_TRUE(session.SelectDrive(MappedSamples().front().letter));
+    }
+    session.Frame()->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), 1);
+    EXPECT_EQ(::GetMenuState(popup, ID_DEEP_SCAN, MF_BYCOMMAND) & MF_GRAYED,
+              ::GetMenuState(popup, ID_OPEN_PARTITION, MF_BYCOMMAND) & MF_GRAYED);
+  }
+  ::DestroyMenu(popup);
 }
 
 // A second F5 on the same drive starts from an empty tree and ends with the

@@ -154,6 +154,7 @@ class CRoutingFrame : public CFrameWnd {
   void OnFrame200() { g_handled.push_back("frame 200"); }
   void OnFrame201() { g_handled.push_back("frame 201"); }
   void OnCommand302() {}
+  void OnFrame300() { g_handled.push_back("frame 300"); }
   void OnUpdate300(CCmdUI* state) {
     state->Enable(enable300);
     state->SetCheck(1);
@@ -163,6 +164,7 @@ BEGIN_MESSAGE_MAP(CRoutingFrame, CFrameWnd)
   ON_COMMAND(200, OnFrame200)
   ON_COMMAND(201, OnFrame201)
   ON_COMMAND(302, OnCommand302)
+  ON_COMMAND(300, OnFrame300)
   ON_UPDATE_COMMAND_UI(300, OnUpdate300)
 END_MESSAGE_MAP()
 
@@ -175,6 +177,26 @@ TEST(WindowCommandRouting, ActiveViewThenFrameThenApplication) {
   g_handled.clear();
   for (UINT id : {200u, 201u, 202u, 203u}) frame.SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0);
   EXPECT_EQ(g_handled, (std::vector<std::string>{"view 200", "frame 201", "app 202"}));
+  frame.DestroyWindow();
+  app.m_pMainWnd = nullptr;
+}
+
+// A command reaches its handler only while its rule enables it, whether it
+// comes from an accelerator or a button the toolbar has not updated yet.
+TEST(WindowCommandRouting, ADisabledCommandIsNotRun) {
+  CRoutingApp app;
+  CRoutingFrame frame;
+  RECT box = Box();
+  ASSERT_TRUE(frame.CWnd::CreateEx(0, nullptr, "disabled", WS_OVERLAPPEDWINDOW, box, nullptr, 0));
+  app.m_pMainWnd = &frame;
+  ASSERT_TRUE(frame.bar.CreateEx(&frame));
+  g_handled.clear();
+  for (bool enabled : {false, true}) {
+    frame.enable300 = enabled;
+    frame.SendMessage(WM_COMMAND, MAKEWPARAM(300, 1), 0);
+    frame.SendMessage(WM_COMMAND, MAKEWPARAM(300, BN_CLICKED), reinterpret_cast<LPARAM>(frame.bar.m_hWnd));
+  }
+  EXPECT_EQ(g_handled, (std::vector<std::string>{"frame 300", "frame 300"}));
   frame.DestroyWindow();
   app.m_pMainWnd = nullptr;
 }

@@ -1,0 +1,348 @@
+// The main window when commands and closes arrive at the wrong moment: a
+// second close while the first waits for the scan, F7 during a scan, F9 and
+// F7 during a recovery, accelerators of commands that are disabled, and a
+// list selection that changes while the recover options are open.
+//
+// The sequences are made deterministic by the workers' blocking sends: a
+// scan or a recovery that has just been started cannot get past its first
+// message to the window until this thread dispatches, so it is still running
+// when the next command is sent.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/app_strings.h"
+#include "app/files_list_view.h"
+#include "platform/resource_strings.h"
+#include "platform/tree_control.h"
+#include "resource.h"
+#include "winlib/dialog.h"
+#include "windows/main_frame_harness.h"
+
+namespace restavo {
+namespace test {
+namespace {
+
+// How the recover options are answered; `duringDialog` runs while the
+// dialog is open (the frame's own message loop is then the dialog's).
+struct OptionsAnswer {
+  std::string folder;
+  int shown = 0;
+  void (*duringDialog)() = nullptr;
+};
+OptionsAnswer g_options;
+
+void AnswerOptions(CDialog* dialog) {
+  if (dialog->GetTemplateId() != IDD_RECOVER) return;
+  ++g_options.shown;
+  if (g_options.duringDialog != nullptr) g_options.duringDialog();
+  ::SetDlgItemTextA(dialog->m_hWnd, IDC_OUTPUT_FOLDER, g_options.folder.c_str());
+  ::CheckDlgButton(dialog->m_hWnd, IDC_RECOVER_STREAMS, BST_UNCHECKED);
+  ::CheckDlgButton(dialog->m_hWnd, IDC_SAVE_STRUCTURE, BST_UNCHECKED);
+  ::PostMessageA(dialog->m_hWnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+}
+
+// The files below an output folder, by their paths relative to it.
+std::vector<std::string> FilesIn(const std::string& folder, const std::string& below = std::string()) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA found;
+  HANDLE search = ::FindFirstFileA((folder + below + "*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    const std::string name = found.cFileName;
+    if (name == "." || name == "..") continue;
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+      names.push_back(below + name);
+    } else {
+      for (const std::string& inner : FilesIn(folder, below + name + "\\")) names.push_back(inner);
+    }
+  } while (::FindNextFileA(search, &found));
+  ::FindClose(search);
+  return names;
+}
+
+// The state a command's update rule gives it now, asked as the toolbar asks.
+bool CommandEnabled(CFrameSession& session, UINT id) {
+  CTestCmdUI state;
+  state.m_nID = id;
+  session.Frame()->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &state, nullptr);
+  return state.m_enabled;
+}
+
+// A key pressed as the program's message loop sees it: through the frame's
+// accelerator table. `shift` holds Shift down meanwhile.
+void PressKey(CFrameSession& session, UINT key, bool shift) {
+  BYTE keys[256] = {};
+  ::GetKeyboardState(keys);
+  const BYTE previous = keys[VK_SHIFT];
+  keys[VK_SHIFT] = shift ? 0x80 : 0;
+  ::SetKeyboardState(keys);
+  MSG message = {};
+  message.hwnd = session.Handle();
+  message.message = WM_KEYDOWN;
+  message.wParam = key;
+  message.lParam = 1;
+  session.Frame()->PreTranslateMessage(&message);
+  keys[VK_SHIFT] = previous;
+  ::SetKeyboardState(keys);
+}
+
+// A command's key, and its WM_COMMAND as a click queued before the toolbar
+// caught up would deliver it (the accelerator path checks the menu item's
+// state on its own; the dispatch must check the rule as well).
+struct Key {
+  UINT key;
+  bool shift;
+  UINT command;
+};
+constexpr Key kF5 = {VK_F5, false, ID_OPEN_PARTITION};
+constexpr Key kShiftF5 = {VK_F5, true, ID_DEEP_SCAN};
+constexpr Key kF7 = {VK_F7, false, ID_RECOVER};
+constexpr Key kF9 = {VK_F9, false, ID_SHOW_DELETED_ONLY};
+
+void Press(CFrameSession& session, const Key& key) {
+  PressKey(session, key.key, key.shift);
+  session.Command(key.command);
+}
+
+class MainFrameStress : public FrameTest {
+ protected:
+  void SetUp() override {
+    FrameTest::SetUp();
+    if (IsSkipped()) return;
+    m_letter = SampleDrive("FAT");
+    if (m_letter == 0) GTEST_SKIP() << "no FAT sample mapped (tools/run-windows-tests.sh maps it)";
+    m_previousObserver = CDialog::SetInitObserver(&AnswerOptions);
+    g_options = OptionsAnswer{};
+  }
+  void TearDown() override {
+    CDialog::SetInitObserver(m_previousObserver);
+    FrameTest::TearDown();
+  }
+
+  // F5 on the sample; returns with the scan started and not yet past its
+  // first message to the window.
+  bool StartScan(CFrameSession& session) {
+    if (!session.SelectDrive(m_letter)) return false;
+    session.Command(ID_OPEN_PARTITION);
+    return session.Frame()->IsScanning();
+  }
+
+  // F7 on the tree's top item after a complete scan; returns with the
+  // recovery started and not yet past its first look at the tree.
+  bool StartTreeRecovery(CFrameSession& session, const std::string& folder) {
+    if (!session.Scan(m_letter)) return false;
+    const std::vector<TreeRow> tree = ReadTree(session.TreeHandle());
+    if (tree.empty() || !session.ShowFolder(tree.front().item)) return false;
+    g_options.folder = folder;
+    ::SetFocus(session.TreeHandle());
+    session.Command(ID_RECOVER);
+    return session.Frame()->IsRecovering();
+  }
+
+  bool WaitForRecoveryEnd(CFrameSession& session) {
+    const std::string done = LoadResString(IDS_RECOVERY_DONE);
+    return PumpUntil([&] {
+      return session.Frame() == nullptr ||
+             (!session.Frame()->IsRecovering() && session.Frame()->StatusBar().GetPaneText(0) == done);
+    });
+  }
+
+  char m_letter = 0;
+  CDialog::InitObserver m_previousObserver = nullptr;
+  CRecordingPrompt m_prompt;
+};
+
+// The first close waits for the scan and dispatches meanwhile; the second
+// must not run inside it and close the frame under it.
+TEST_F(MainFrameStress, SecondCloseWhileTheFirstWaitsForTheScanIsIgnored) {
+  for (UINT second : {static_cast<UINT>(WM_CLOSE), static_cast<UINT>(WM_SYSCOMMAND)}) {
+    SCOPED_TRACE(second == WM_CLOSE ? "WM_CLOSE twice" : "WM_CLOSE, then Alt+F4");
+    CFrameSession session(&m_prompt);
+    ASSERT_TRUE(session.Created());
+    ASSERT_TRUE(StartScan(session));
+    const HWND frame = session.Handle();
+    ::PostMessageA(frame, WM_CLOSE, 0, 0);
+    if (second == WM_CLOSE) {
+      ::PostMessageA(frame, WM_CLOSE, 0, 0);
+    } else {
+      ::PostMessageA(frame, WM_SYSCOMMAND, SC_CLOSE, 0);
+    }
+    EXPECT_TRUE(PumpUntil([&] { return !::IsWindow(frame); }));
+    EXPECT_TRUE(m_prompt.Messages().empty());
+  }
+}
+
+// A close that arrives while F6 waits for the scan to stop comes after it.
+TEST_F(MainFrameStress, CloseDuringTheStopWaitClosesAfterIt) {
+  CFrameSession session(&m_prompt);
+  ASSERT_TRUE(session.Created());
+  ASSERT_TRUE(StartScan(session));
+  const HWND frame = session.Handle();
+  ::PostMessageA(frame, WM_CLOSE, 0, 0);
+  session.Command(ID_STOP_OPERATION);
+  // The stop returned with the frame still there; the close then follows.
+  ASSERT_TRUE(::IsWindow(frame));
+  EXPECT_FALSE(session.Frame()->IsScanning());
+  EXPECT_TRUE(PumpUntil([&] { return !::IsWindow(frame); }));
+}
+
+// A recovery while the scan still moves tree items is refused, and the
+// status bar says why; once the scan is over, F7 recovers.
+TEST_F(MainFrameStress, RecoverDuringAScanIsRefusedUntilTheScanEnds) {
+  CFrameSession session(&m_prompt);
+  ASSERT_TRUE(session.Created());
+  ASSERT_TRUE(StartScan(session));
+  EXPECT_FALSE(CommandEnabled(session, ID_RECOVER));
+  g_options.folder = FreshDir("gui-stress-scan-recover");
+  ::SetFocus(session.TreeHandle());
+  Press(session, kF7);
+  EXPECT_EQ(g_options.shown, 0) << "the options dialog opened during the scan";
+  EXPECT_FALSE(session.Frame()->IsRecovering());
+  EXPECT_EQ(session.Frame()->StatusBar().GetPaneText(0), LoadResString(IDS_RECOVER_AFTER_SCAN));
+  // The tree's own command route (its context menu) is refused the same way.
+  ::SendMessageA(session.TreeHandle(), WM_COMMAND, MAKEWPARAM(ID_RECOVER, 0), 0);
+  EXPECT_EQ(g_options.shown, 0);
+
+  ASSERT_TRUE(PumpUntil([&] { return !session.Frame()->IsScanning(); }));
+  const std::vector<TreeRow> tree = ReadTree(session.TreeHandle());
+  ASSERT_FALSE(tree.empty());
+  ASSERT_TRUE(session.ShowFolder(tree.front().item));
+  ::SetFocus(session.TreeHandle());
+  EXPECT_TRUE(CommandEnabled(session, ID_RECOVER));
+  session.Command(ID_RECOVER);
+  EXPECT_EQ(g_options.shown, 1);
+  ASSERT_TRUE(WaitForRecoveryEnd(session));
+  EXPECT_FALSE(FilesIn(g_options.folder).empty());
+}
+
+// F9 would take out the tree items the recovery walks: it is disabled while
+// the run goes on, and enabled again at its end.
+TEST_F(MainFrameStress, FilterIsDisabledDuringARecoveryAndBackAfterIt) {
+  CFrameSession session(&m_prompt);
+  ASSERT_TRUE(session.Created());
+  ASSERT_TRUE(StartTreeRecovery(session, FreshDir("gui-stress-filter")));
+  const size_t items = ReadTree(session.TreeHandle()).size();
+  HWND toolBar = session.Frame()->ToolBar().m_hWnd;
+  session.Frame()->SendMessage(WM_IDLEUPDATECMDUI, TRUE);
+  EXPECT_EQ(::SendMessageA(toolBar, TB_ISBUTTONENABLED, ID_SHOW_DELETED_ONLY, 0), 0);
+
+  Press(session, kF9);
+  EXPECT_FALSE(session.Frame()->IsDeletedOnly());
+  EXPECT_EQ(ReadTree(session.TreeHandle()).size(), items);
+
+  ASSERT_TRUE(WaitForRecoveryEnd(session));
+  EXPECT_FALSE(FilesIn(g_options.folder).empty());
+  session.Frame()->SendMessage(WM_IDLEUPDATECMDUI, TRUE);
+  EXPECT_NE(::SendMessageA(toolBar, TB_ISBUTTONENABLED, ID_SHOW_DELETED_ONLY, 0), 0);
+  session.Command(ID_SHOW_DELETED_ONLY);
+  EXPECT_TRUE(session.Frame()->IsDeletedOnly());
+}
+
+// A close that arrives while the recover options are open (their loop
+// dispatches it) waits for the dialog; the run it started is then stopped
+// and awaited by the close.
+HWND g_frame = nullptr;
+
+TEST_F(MainFrameStress, CloseWhileTheOptionsAreOpenComesAfterThem) {
+  CFrameSession session(&m_prompt);
+  ASSERT_TRUE(session.Created());
+  ASSERT_TRUE(session.Scan(m_letter));
+  const std::vector<TreeRow> tree = ReadTree(session.TreeHandle());
+  ASSERT_FALSE(tree.empty());
+  ASSERT_TRUE(session.ShowFolder(tree.front().item));
+  g_frame = session.Handle();
+  g_options.duringDialog = [] { ::PostMessageA(g_frame, WM_CLOSE, 0, 0); };
+  g_options.folder = FreshDir("gui-stress-close-options");
+  ::SetFocus(session.TreeHandle());
+  session.Command(ID_RECOVER);
+  ASSERT_EQ(g_options.shown, 1);
+  ASSERT_TRUE(::IsWindow(g_frame)) << "the frame was closed under the recover command";
+  EXPECT_TRUE(PumpUntil([&] { return !::IsWindow(g_frame); }));
+  g_frame = nullptr;
+}
+
+// Accelerators reach a command only when its rule allows it, whatever the
+// toolbar last showed.
+TEST_F(MainFrameStress, AcceleratorsOfDisabledCommandsDoNothing) {
+  const char other = SampleDrive("NTFS");
+  if (other == 0) GTEST_SKIP() << "no NTFS sample mapped";
+  {
+    SCOPED_TRACE("F5, Shift+F5 and F9 during a scan");
+    CFrameSession session(&m_prompt);
+    ASSERT_TRUE(session.Created());
+    ASSERT_TRUE(StartScan(session));
+    // Another drive picked meanwhile: an F5 that ran would scan it.
+    ASSERT_TRUE(session.SelectDrive(other));
+    Press(session, kF5);
+    Press(session, kShiftF5);
+    EXPECT_EQ(session.Frame()->OpenDriveLetter(), m_letter);
+    Press(session, kF9);
+    EXPECT_FALSE(session.Frame()->IsDeletedOnly());
+    ASSERT_TRUE(PumpUntil([&] { return !session.Frame()->IsScanning(); }));
+    EXPECT_EQ(session.Frame()->OpenDriveLetter(), m_letter);
+  }
+  {
+    SCOPED_TRACE("F7, F5 and Shift+F5 during a recovery");
+    CFrameSession session(&m_prompt);
+    ASSERT_TRUE(session.Created());
+    ASSERT_TRUE(StartTreeRecovery(session, FreshDir("gui-stress-accelerators")));
+    ASSERT_TRUE(session.SelectDrive(other));
+    ::SetFocus(session.TreeHandle());
+    Press(session, kF7);
+    EXPECT_EQ(g_options.shown, 1) << "a second recovery was asked for during the first";
+    Press(session, kF5);
+    Press(session, kShiftF5);
+    EXPECT_FALSE(session.Frame()->IsScanning());
+    EXPECT_EQ(session.Frame()->OpenDriveLetter(), m_letter);
+    ASSERT_TRUE(WaitForRecoveryEnd(session));
+  }
+}
+
+// The rows are taken when F7 is pressed: a selection that changes while the
+// options dialog is open (as rows a scan inserts would shift it) does not
+// change what is recovered.
+HWND g_list = nullptr;
+
+TEST_F(MainFrameStress, ListRecoveryTakesTheSelectionBeforeTheDialog) {
+  CFrameSession session(&m_prompt);
+  ASSERT_TRUE(session.Created());
+  ASSERT_TRUE(session.Scan(m_letter));
+  // A folder that lists at least two deleted files.
+  std::vector<int> deletedRows;
+  for (const TreeRow& folder : ReadTree(session.TreeHandle())) {
+    ASSERT_TRUE(session.ShowFolder(folder.item));
+    deletedRows.clear();
+    const std::vector<ListRow> rows = ReadList(session.ListHandle());
+    for (size_t i = 0; i < rows.size(); ++i)
+      if (rows[i].image == kImageDeletedFile) deletedRows.push_back(static_cast<int>(i));
+    if (deletedRows.size() >= 2) break;
+  }
+  ASSERT_GE(deletedRows.size(), 2u) << "no folder of the sample lists two deleted files";
+  g_list = session.ListHandle();
+  const std::string chosenName = ReadList(g_list)[static_cast<size_t>(deletedRows[0])].columns[0];
+  ListView_SetItemState(g_list, -1, 0, LVIS_SELECTED);
+  ListView_SetItemState(g_list, deletedRows[0], LVIS_SELECTED, LVIS_SELECTED);
+  static int s_otherRow;
+  s_otherRow = deletedRows[1];
+  g_options.duringDialog = [] {
+    ListView_SetItemState(g_list, -1, 0, LVIS_SELECTED);
+    ListView_SetItemState(g_list, s_otherRow, LVIS_SELECTED, LVIS_SELECTED);
+  };
+  g_options.folder = FreshDir("gui-stress-selection");
+  ::SetFocus(g_list);
+  session.Command(ID_RECOVER);
+  ASSERT_EQ(g_options.shown, 1);
+  ASSERT_TRUE(WaitForRecoveryEnd(session));
+  // A deleted 8.3 name has lost its first character; the prompt renames it.
+  std::string written = chosenName;
+  for (char& c : written)
+    if (c == '?') c = '_';
+  EXPECT_EQ(FilesIn(g_options.folder), std::vector<std::string>{written});
+  g_list = nullptr;
+}
+
+}  // namespace
+}  // namespace test
+}  // namespace restavo
