@@ -232,7 +232,7 @@ LRESULT CFilesListView::OnContextMenu(WPARAM, LPARAM lParam) {
     ::ClientToScreen(m_hWnd, &screen);
   }
   CMainFrame* frame = MainFrame();
-  TrackRecoverMenu(IDR_LIST_MENU, screen, this, frame != nullptr && frame->IsRecovering());
+  TrackRecoverMenu(IDR_LIST_MENU, screen, this, frame != nullptr && !frame->CanStartRecovery());
   return 0;
 }
 
@@ -247,7 +247,7 @@ void CFilesListView::OnRecover() {
 
 void CFilesListView::OnUpdateRecover(CCmdUI* state) {
   CMainFrame* frame = MainFrame();
-  state->Enable(ListView_GetSelectedCount(m_hWnd) > 0 && (frame == nullptr || !frame->IsRecovering()));
+  state->Enable(ListView_GetSelectedCount(m_hWnd) > 0 && (frame == nullptr || frame->CanStartRecovery()));
 }
 
 }  // namespace restavo
