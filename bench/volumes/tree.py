@@ -33,7 +33,7 @@ SUBTREE_SHARE = 0.15            # files lost with whole deleted folders
 DELETED_SHARE = 1 / 3           # all files deleted, subtrees included
 
 
-@dataclass
+@dataclass(eq=False)        # folders link both ways: compare by identity
 class Folder:
     path: str                   # "" for the root
     depth: int
@@ -43,7 +43,7 @@ class Folder:
     deleted: bool = False
 
 
-@dataclass
+@dataclass(eq=False)
 class File:
     folder: Folder
     name: str
