@@ -16,7 +16,7 @@ new_fat32() {
 
 # ntfs_mount IMAGE: mounts IMAGE with ntfs-3g (FUSE) at $MOUNTED.
 # ntfs_unmount: unmounts it and waits until ntfs-3g has closed the image.
-# The driver unmounts whatever a failed recipe left mounted.
+# The driver abandons whatever a failed recipe left mounted.
 MOUNTED="" NTFS_3G_PID=""
 ntfs_mount() {
   MOUNTED=$(mktemp -d "$OUT/.mnt.XXXXXX")
@@ -35,9 +35,18 @@ ntfs_mount() {
 ntfs_unmount() {
   [ -n "$NTFS_3G_PID" ] || return 0
   sync
-  umount "$MOUNTED" || fusermount -u "$MOUNTED"
+  umount "$MOUNTED"
   wait "$NTFS_3G_PID" || true
   rmdir "$MOUNTED"; rm -f "$MOUNTED.log"
+  MOUNTED="" NTFS_3G_PID=""
+}
+# ntfs_abandon: after a failure or an interrupt, whatever state ntfs-3g is in.
+ntfs_abandon() {
+  [ -n "$NTFS_3G_PID" ] || return 0
+  umount "$MOUNTED" 2>/dev/null || umount -l "$MOUNTED" 2>/dev/null || true
+  kill "$NTFS_3G_PID" 2>/dev/null || true
+  wait "$NTFS_3G_PID" 2>/dev/null || true
+  rmdir "$MOUNTED" 2>/dev/null || true; rm -f "$MOUNTED.log"
   MOUNTED="" NTFS_3G_PID=""
 }
 

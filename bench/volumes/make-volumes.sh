@@ -32,12 +32,12 @@ wanted=${ONLY:-$all}
 todo=()
 for name in $wanted; do
   recipe="$HERE/images/$name.sh"
-  [ -f "$recipe" ] || { echo "make-volumes: no recipe for $name (have: $(echo $all))" >&2; exit 2; }
+  [ -f "$recipe" ] || { echo "make-volumes: no recipe for $name (have: ${all//$'\n'/ })" >&2; exit 2; }
   [ -e "$OUT/$name.img" ] || todo+=("$name")
 done
 [ ${#todo[@]} -gt 0 ] || exit 0
 
-# Every tool the missing images need, before an hour-long build stops halfway.
+# Every tool the missing images need, checked before a long build stops halfway.
 needed="python3 flock truncate mountpoint"
 for name in "${todo[@]}"; do
   needed+=" $(TOOLS=""; . "$HERE/images/$name.sh"; echo "$TOOLS")"
@@ -59,13 +59,15 @@ case " $needed " in
 esac
 
 # build NAME: runs NAME's recipe on NAME.img.part and renames it when done,
-# so an interrupted build leaves no image that would be taken as finished.
+# so an interrupted build leaves no image that would be taken as finished
+# (nor files beside it).
 build() {
   local name=$1 final="$OUT/$1.img" started
   local work="$final.part"
   started=$(date +%s)
   rm -f "$final".*
-  trap 'ntfs_unmount; rm -f "$work"' EXIT
+  trap 'ntfs_abandon; rm -f "$final".*' EXIT
+  trap 'exit 143' TERM
   . "$HERE/images/$name.sh"
   build_volume "$work" "$final"
   mv "$work" "$final"
@@ -79,6 +81,17 @@ build() {
 # shown when it ends, so that two builds' messages do not interleave.
 declare -A job_of=()
 failed=0
+# Each build runs in a process group of its own, so that an interrupt can stop
+# it whole (tools, ntfs-3g) and let it clean up.
+set -m
+stop_builds() {
+  local pid
+  for pid in "${!job_of[@]}"; do kill -TERM -- "-$pid" 2>/dev/null || true; done
+  wait
+  for pid in "${!job_of[@]}"; do rm -f "$OUT/.${job_of[$pid]}.log"; done
+  echo "make-volumes: interrupted; the unfinished images were removed" >&2
+}
+trap 'stop_builds; exit 130' INT TERM
 finish_one() {
   local pid name status=0
   wait -n -p pid "${!job_of[@]}" || status=$?

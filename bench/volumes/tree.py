@@ -13,6 +13,7 @@ after it; deletions come last: whole subtrees first, then single files.
 import os
 import random
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -236,12 +237,13 @@ def mtools(tool, image, args, per_call):
 def fill_fat(plan, image):
     """mtools writes straight into the image: the folders in a few mmd calls,
     then one mcopy per folder from a scratch folder holding that folder's
-    files, named in creation order (mcopy copies its arguments in order)."""
+    files, listed in creation order (mcopy copies its arguments in the order
+    given, whatever order the scratch folder lists them in)."""
     folders = plan.sorted_folders()
     mtools("mmd", image, ["::/" + f.path for f in folders[1:]], 500)
     scratch = tempfile.mkdtemp(prefix=".fat-files.", dir=os.path.dirname(os.path.abspath(image)))
+    scratch_fd = os.open(scratch, os.O_RDONLY | os.O_DIRECTORY)
     try:
-        scratch_fd = os.open(scratch, os.O_RDONLY | os.O_DIRECTORY)
         for folder in folders:
             if not folder.files:
                 continue
@@ -256,8 +258,8 @@ def fill_fat(plan, image):
                                check=True)
             for name in names:
                 os.unlink(name)
-        os.close(scratch_fd)
     finally:
+        os.close(scratch_fd)
         shutil.rmtree(scratch, ignore_errors=True)
     mtools("mdeltree", image, ["::/" + f.path for f in plan.deleted_roots()], 200)
     mtools("mdel", image, ["::/" + f.path for f in plan.files
@@ -267,6 +269,8 @@ def fill_fat(plan, image):
 def main(argv):
     if len(argv) != 7 or argv[1] not in ("ntfs", "fat"):
         sys.exit(__doc__)
+    # Stopped by the driver: leave through the cleanups (the scratch folder).
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
     kind, seed, files, folders, target, manifest = argv[1:]
     plan = Plan(int(seed), int(files), int(folders))
     plan.write_manifest(manifest)
