@@ -8,14 +8,16 @@
 # build took is added to build-times.txt.
 #
 # Volumes are deterministic: names, sizes, bytes, mtimes, creation order and
-# deletions follow fixed seeds. NTFS serial numbers and the file systems' own
-# creation times differ from build to build.
+# deletions follow fixed seeds, and a FAT image comes out the same byte for
+# byte. NTFS serial numbers and NTFS creation and change times differ from
+# build to build.
 #
 # NTFS volumes are written through ntfs-3g, which needs root and /dev/fuse;
 # FAT volumes are written into the image by mtools. Up to $BENCH_BUILD_JOBS
 # (default 2) images are built at once.
 set -euo pipefail
 export LC_ALL=C.UTF-8 LANG=C.UTF-8   # mtools encodes long names through the locale
+export SOURCE_DATE_EPOCH=1580000000  # mtools dates the entries it makes by this, not by the clock
 
 HERE=$(cd "$(dirname "$0")" && pwd)
 OUT=${BENCH_DIR:-/tmp/bench}
