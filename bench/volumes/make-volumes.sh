@@ -7,6 +7,11 @@
 # file's address), big-src.bin(.sha256) (that file's bytes); the time each
 # build took is added to build-times.txt.
 #
+# A recipe sets TOOLS (the commands it runs, checked up front) and defines
+# build_volume WORK FINAL: make the image in the file WORK, which becomes
+# FINAL once the recipe returns, and write its side files as FINAL.*
+# (lib.sh has the helpers: new_ntfs, new_fat32, ntfs_mount, big_source, ...).
+#
 # Volumes are deterministic: names, sizes, bytes, mtimes, creation order and
 # deletions follow fixed seeds, and a FAT image comes out the same byte for
 # byte. NTFS serial numbers and NTFS creation and change times differ from
