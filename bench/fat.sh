@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# FAT engine benchmark on the volumes of ../shared/bench/make-bench-images.sh:
+# FAT engine benchmark on the volumes of bench/volumes/make-volumes.sh:
 #   list:    restavo-cli list (every folder and file, deleted included) on
 #            fat32-big.img against mdir -/ -a (live files only) and fls -r -p;
 #   extract: restavo-cli extract of the deleted 1 GiB file of big-file-fat.img

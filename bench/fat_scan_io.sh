@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# FAT scan I/O on fat32-big.img of ../shared/bench/make-bench-images.sh:
+# FAT scan I/O on fat32-big.img of bench/volumes/make-volumes.sh:
 #   reads:  the read calls one listing makes of the image, and the time they
 #           take replayed uncached (bench/replay_reads.py: O_DIRECT, so
 #           neither the page cache nor the kernel's read-ahead serves them, as

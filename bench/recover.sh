@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Whole-volume recovery benchmark on the volumes of ../shared/bench/make-bench-images.sh:
+# Whole-volume recovery benchmark on the volumes of bench/volumes/make-volumes.sh:
 # restavo-cli recover of the root folder "." (every deleted file the catalogue
 # holds, in its folder tree) on fat32-big.img and ntfs-big.img, measured in
 # one run against

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Benchmarks: builds the large volumes once (../shared/bench/make-bench-images.sh,
-# into $BENCH_DIR, default /tmp/bench), then runs every bench/*.sh but this one.
+# Benchmarks: builds the large volumes once (bench/volumes/make-volumes.sh, into
+# $BENCH_DIR, default /tmp/bench), then runs every bench/*.sh but this one.
 # Each prints its ratios against the peers measured in the same run.
 set -euo pipefail
 native_build=${1:?usage: run.sh NATIVE_BUILD_DIR}
@@ -15,12 +15,10 @@ fi
 # The Windows build beside the native one, run under wine64 where a bench measures it.
 win64_cli="$(cd "$native_build/.." && pwd)/win64/src/restavo-cli.exe"
 if [ -z "${RESTAVO_CLI_EXE:-}" ] && [ -f "$win64_cli" ]; then export RESTAVO_CLI_EXE="$win64_cli"; fi
-maker="$root/../shared/bench/make-bench-images.sh"
-if [ ! -x "$maker" ]; then
-  echo "bench: $maker not found (the benchmark volumes come with the developers' shared folder)" >&2
+bash "$root/bench/volumes/make-volumes.sh" || {
+  echo "bench: the benchmark volumes could not be built (see above)" >&2
   exit 2
-fi
-bash "$maker"
+}
 for bench in "$root"/bench/*.sh; do
   [ "$(basename "$bench")" = run.sh ] && continue
   echo "== $(basename "$bench" .sh)"
