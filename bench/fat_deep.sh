@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# FAT deep scan benchmark on fat32-big.img (../shared/bench/make-bench-images.sh):
+# FAT deep scan benchmark on fat32-big.img (bench/volumes/make-volumes.sh):
 # restavo-cli list --deep against its floor, the plain restavo-cli list plus
 # one read of the volume's free clusters in 1 MiB reads (as dd bs=1M would
 # read them, run by run, in one perl process so that thousands of runs do not
