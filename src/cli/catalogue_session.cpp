@@ -168,8 +168,8 @@ bool CCatalogueSession::Open(const std::string& source, FsType forced, const Sou
       return false;
     }
     if (fsType == kFsNone) {
-      *error = SayFormatted("%s: unrecognised file system (neither FAT nor NTFS)",
-                            "%s：无法识别的文件系统（既不是 FAT 也不是 NTFS）", m_volumeName.c_str());
+      *error = SayFormatted("%s: unrecognised file system (neither FAT, exFAT nor NTFS)",
+                            "%s：无法识别的文件系统（既不是 FAT、exFAT 也不是 NTFS）", m_volumeName.c_str());
       return false;
     }
   }
@@ -183,9 +183,10 @@ bool CCatalogueSession::Open(const std::string& source, FsType forced, const Sou
     return false;
   }
   if (opened == OpenVolumeResult::openFailed) {
-    *error = fsType == kFsNtfs
-                 ? SayFormatted("%s: not a usable NTFS volume", "%s：不是可用的 NTFS 卷", m_volumeName.c_str())
-                 : SayFormatted("%s: not a usable FAT volume", "%s：不是可用的 FAT 卷", m_volumeName.c_str());
+    *error = fsType == kFsNtfs    ? SayFormatted("%s: not a usable NTFS volume", "%s：不是可用的 NTFS 卷", m_volumeName.c_str())
+             : fsType == kFsExfat ? SayFormatted("%s: not a usable exFAT volume", "%s：不是可用的 exFAT 卷",
+                                                 m_volumeName.c_str())
+                                  : SayFormatted("%s: not a usable FAT volume", "%s：不是可用的 FAT 卷", m_volumeName.c_str());
     m_volume.reset();
     return false;
   }
