@@ -60,6 +60,7 @@ uint32_t CExfatScanner::Run() {
   m_tree->SelectItem(rootItem);
 
   WalkDirectory(ExfatDirectoryExtent{m_volume->RootCluster(), false, 0, false}, root);
+  if (m_volume->DeepScan() && !Stopped()) DeepScan();
   if (m_progress != nullptr) m_progress->Send(PBM_SETPOS, 0, 0);
   return 0;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <unordered_map>
 #include <vector>
 
@@ -51,6 +52,25 @@ class CExfatScanner {
                    std::vector<Subdirectory>* subdirectories);
   bool TakeSet(const ExfatEntrySet& set, bool inheritedDeleted, CFolderEntry* folder,
                std::vector<Subdirectory>* subdirectories);
+  // The deep scan (exfat_scanner_deep.cpp): entry sets in free clusters the
+  // walk did not read, such as those a folder left behind when it shrank.
+  struct FoundSet {
+    uint32_t cluster;  // where the set's File entry lies
+    ExfatEntrySet set;
+  };
+  void DeepScan();
+  void CollectFreeClusterSets(std::vector<FoundSet>* found);
+  void ExamineFreeRun(uint32_t first, uint32_t count, std::vector<FoundSet>* found);
+  struct CutSet {
+    uint32_t cluster;              // holding the set's start
+    std::vector<uint8_t> entries;  // from the File entry to the cluster's end
+  };
+  void JoinCutSets(std::vector<FoundSet>* found);
+  bool JoinCutSet(const CutSet& cut, uint32_t next, std::vector<uint8_t>* joined, std::vector<FoundSet>* found);
+  CFolderEntry* FoundFolder(size_t index, uint32_t depth);
+  CFolderEntry* ParentOfFound(uint32_t cluster, size_t self, uint32_t depth);
+  CFolderEntry* Placeholder(uint32_t cluster);
+
   bool Stopped() const { return m_stop != nullptr && m_stop->load(); }
   TreeItem Current() const { return m_currentItem != nullptr ? m_currentItem->load() : 0; }
 
@@ -66,6 +86,15 @@ class CExfatScanner {
   std::unordered_map<uint32_t, uint32_t> m_reads;
   uint32_t m_nextId;
   bool m_expandedOnce;
+  // Deep scan state: the sets found, which found folder each cluster belongs
+  // to, the folders made for them (null: none could be), and placeholders.
+  std::vector<FoundSet> m_found;
+  std::unordered_map<uint32_t, size_t> m_foundOwner;
+  std::vector<CFolderEntry*> m_foundFolders;
+  std::vector<uint8_t> m_foundState;  // 0 not made, 1 being made, 2 made
+  std::map<uint32_t, CFolderEntry*> m_placeholders;
+  std::vector<CutSet> m_cutSets;
+  std::vector<uint32_t> m_continuations;  // free clusters that start with a set's secondary entries
 };
 
 }  // namespace restavo

@@ -263,3 +263,49 @@ TEST_F(ExfatVolumeTest, CorruptSetsAndChainsEndCleanly) {
 
 }  // namespace
 }  // namespace restavo
+
+namespace restavo {
+namespace {
+
+// A folder of many files removed with rm -r: the driver shrank it as its
+// files went, so the walk reaches only the sets left in its first cluster.
+// The deep scan finds the others in free clusters, sets cut by a cluster's
+// end included, and they recover with their bytes.
+TEST_F(ExfatVolumeTest, DeepScanFindsTheSetsAShrunkFolderLeftInFreeClusters) {
+  const std::vector<uint8_t> image = LoadImage("exfat-512");
+  const auto manifest = LoadManifest("exfat-512");
+  const std::vector<std::string> deleted = LoadDeleted("exfat-512");
+  ASSERT_EQ(deleted.size(), 40u);
+  auto leafOf = [](const std::string& path) { return path.substr(path.rfind('/') + 1); };
+
+  size_t walked = 0;
+  {
+    ASSERT_TRUE(Open(image));
+    exfattest::CScannedCatalogue catalogue;
+    catalogue.Scan(&m_volume);
+    for (const ScannedFile& file : catalogue.Files()) walked += file.entry->m_deleted ? 1 : 0;
+  }
+  ASSERT_TRUE(Open(image));
+  m_volume.SetDeepScan(true);
+  exfattest::CScannedCatalogue catalogue;
+  catalogue.Scan(&m_volume);
+  size_t found = 0;
+  for (const std::string& path : deleted) {
+    const ScannedFile* file = nullptr;
+    for (const ScannedFile& candidate : catalogue.Files())
+      if (leafOf(candidate.path) == leafOf(path)) file = &candidate;
+    if (file == nullptr) continue;
+    ++found;
+    SCOPED_TRACE(file->path);
+    EXPECT_TRUE(file->entry->m_deleted);
+    EXPECT_EQ(ntfstest::Md5Hex(Recover(*file->entry)), ntfstest::FindInManifest(manifest, path)->md5);
+  }
+  EXPECT_LT(walked, 10u);
+  // One set starts in the folder's own (walked) cluster and goes on in a
+  // free one: neither the walk nor the deep scan joins those yet.
+  EXPECT_GE(found, 39u);
+  EXPECT_NE(catalogue.Find("stays.txt"), nullptr);
+}
+
+}  // namespace
+}  // namespace restavo
