@@ -68,7 +68,8 @@ uint32_t CExfatScanner::Run() {
 // A live directory follows its chain (or lies contiguous). A deleted one
 // follows its chain only while the table still links it and the bitmap shows
 // the next cluster free; past that it is taken as contiguous.
-bool CExfatScanner::ReadDirectory(const ExfatDirectoryExtent& extent, std::vector<uint8_t>* bytes) {
+bool CExfatScanner::ReadDirectory(const ExfatDirectoryExtent& extent, std::vector<uint8_t>* bytes,
+                                  uint32_t* lastCluster) {
   const uint32_t clusterBytes = m_volume->BytesPerCluster();
   if (clusterBytes == 0) return false;
   uint64_t wanted = extent.dataLength != 0 ? extent.dataLength : kMaxDirectoryBytes;
@@ -94,6 +95,7 @@ bool CExfatScanner::ReadDirectory(const ExfatDirectoryExtent& extent, std::vecto
       bytes->resize(at);
       break;
     }
+    *lastCluster = cluster;
     if (contiguous) {
       ++cluster;
       continue;
@@ -121,8 +123,19 @@ void CExfatScanner::WalkDirectory(const ExfatDirectoryExtent& extent, CFolderEnt
   std::vector<Subdirectory> subdirectories;
   {
     std::vector<uint8_t> bytes;
-    if (!ReadDirectory(extent, &bytes)) return;
-    TakeEntries(bytes, extent.deleted, folder, &subdirectories);
+    uint32_t lastCluster = 0;
+    if (!ReadDirectory(extent, &bytes, &lastCluster)) return;
+    const size_t cut = TakeEntries(bytes, extent.deleted, folder, &subdirectories);
+    // A deleted folder shrunk before it went may end inside a set that goes on
+    // in a cluster it gave up: the deep scan looks for the rest.
+    if (cut < bytes.size() / kExfatEntrySize && extent.deleted && m_volume->DeepScan()) {
+      try {
+        m_cutSets.push_back(
+            {lastCluster, std::vector<uint8_t>(bytes.begin() + static_cast<std::ptrdiff_t>(cut * kExfatEntrySize), bytes.end()),
+             folder});
+      } catch (const std::bad_alloc&) {
+      }
+    }
   }  // the directory's bytes go before its subdirectories are read
   m_clusterStack.push_back(extent.firstCluster);
   for (const Subdirectory& sub : subdirectories) {
@@ -132,12 +145,15 @@ void CExfatScanner::WalkDirectory(const ExfatDirectoryExtent& extent, CFolderEnt
   m_clusterStack.pop_back();
 }
 
-void CExfatScanner::TakeEntries(const std::vector<uint8_t>& bytes, bool inheritedDeleted, CFolderEntry* folder,
-                                std::vector<Subdirectory>* subdirectories) {
+size_t CExfatScanner::TakeEntries(const std::vector<uint8_t>& bytes, bool inheritedDeleted, CFolderEntry* folder,
+                                  std::vector<Subdirectory>* subdirectories) {
+  // The most entries a set of a full-length name takes: File, Stream, 17 names.
+  constexpr size_t kMaxSetEntries = 19;
   const size_t count = bytes.size() / kExfatEntrySize;
+  size_t cut = count;
   size_t index = 0;
   while (index < count) {
-    if (Stopped()) return;
+    if (Stopped()) return count;
     const uint8_t type = bytes[index * kExfatEntrySize];
     if (type == kExfatEndOfDirectory) break;
     if ((type | kExfatInUse) != kExfatTypeFile) {
@@ -146,19 +162,21 @@ void CExfatScanner::TakeEntries(const std::vector<uint8_t>& bytes, bool inherite
     }
     ExfatEntrySet set;
     if (!ParseExfatEntrySet(bytes.data(), count, index, &set)) {
+      if (count - index < kMaxSetEntries) cut = index;
       ++index;
       continue;
     }
     if (!set.checksumOk)
       g_debugLog.LogPrintf("exFAT entry set at entry %u: checksum fails, names complete: listed as damaged",
                            static_cast<unsigned>(index));
-    if (!TakeSet(set, inheritedDeleted, folder, subdirectories)) return;
+    if (!TakeSet(set, inheritedDeleted, folder, subdirectories)) return count;
     // A set that checks out occupies all its entries; a damaged one only the
     // entries that were read, as its count may be wrong too.
     const size_t used = set.checksumOk ? set.entryCount : 2 + (set.name.size() + kExfatNameCharsPerEntry - 1) /
                                                                   kExfatNameCharsPerEntry;
     index += used;
   }
+  return cut;
 }
 
 bool CExfatScanner::TakeSet(const ExfatEntrySet& set, bool inheritedDeleted, CFolderEntry* folder,

@@ -47,9 +47,11 @@ class CExfatScanner {
   };
 
   void WalkDirectory(const ExfatDirectoryExtent& extent, CFolderEntry* folder);
-  bool ReadDirectory(const ExfatDirectoryExtent& extent, std::vector<uint8_t>* bytes);
-  void TakeEntries(const std::vector<uint8_t>& bytes, bool inheritedDeleted, CFolderEntry* folder,
-                   std::vector<Subdirectory>* subdirectories);
+  bool ReadDirectory(const ExfatDirectoryExtent& extent, std::vector<uint8_t>* bytes, uint32_t* lastCluster);
+  // Returns the index of a File entry whose set the end of `bytes` cut off,
+  // or the entry count when there is none.
+  size_t TakeEntries(const std::vector<uint8_t>& bytes, bool inheritedDeleted, CFolderEntry* folder,
+                     std::vector<Subdirectory>* subdirectories);
   bool TakeSet(const ExfatEntrySet& set, bool inheritedDeleted, CFolderEntry* folder,
                std::vector<Subdirectory>* subdirectories);
   // The deep scan (exfat_scanner_deep.cpp): entry sets in free clusters the
@@ -57,6 +59,7 @@ class CExfatScanner {
   struct FoundSet {
     uint32_t cluster;  // where the set's File entry lies
     ExfatEntrySet set;
+    CFolderEntry* folder;  // the walked folder it belongs to, or null
   };
   void DeepScan();
   void CollectFreeClusterSets(std::vector<FoundSet>* found);
@@ -64,6 +67,7 @@ class CExfatScanner {
   struct CutSet {
     uint32_t cluster;              // holding the set's start
     std::vector<uint8_t> entries;  // from the File entry to the cluster's end
+    CFolderEntry* folder;          // the walked folder whose end cut it, or null
   };
   void JoinCutSets(std::vector<FoundSet>* found);
   bool JoinCutSet(const CutSet& cut, uint32_t next, std::vector<uint8_t>* joined, std::vector<FoundSet>* found);

@@ -54,7 +54,7 @@ void CExfatScanner::DeepScan() {
       FoundFolder(i, 0);
       continue;
     }
-    CFolderEntry* parent = ParentOfFound(m_found[i].cluster, i, 0);
+    CFolderEntry* parent = m_found[i].folder != nullptr ? m_found[i].folder : ParentOfFound(m_found[i].cluster, i, 0);
     std::vector<Subdirectory> unused;
     if (parent == nullptr || !TakeSet(m_found[i].set, true, parent, &unused)) break;
   }
@@ -111,7 +111,7 @@ void CExfatScanner::ExamineFreeRun(uint32_t first, uint32_t count, std::vector<F
         set.checksumOk) {
       const uint32_t cluster = first + static_cast<uint32_t>(index / entriesPerCluster);
       try {
-        found->push_back({cluster, std::move(set)});
+        found->push_back({cluster, std::move(set), nullptr});
       } catch (const std::bad_alloc&) {
         return;
       }
@@ -124,8 +124,10 @@ void CExfatScanner::ExamineFreeRun(uint32_t first, uint32_t count, std::vector<F
       // Cut off by the end of its cluster: the rest lies in another one.
       if (clusterEnd - index < kMaxSetEntries) {
         try {
-          m_cutSets.push_back({cluster, std::vector<uint8_t>(bytes.begin() + static_cast<std::ptrdiff_t>(index * kExfatEntrySize),
-                                                             bytes.begin() + static_cast<std::ptrdiff_t>(clusterEnd * kExfatEntrySize))});
+          m_cutSets.push_back({cluster,
+                               std::vector<uint8_t>(bytes.begin() + static_cast<std::ptrdiff_t>(index * kExfatEntrySize),
+                                                    bytes.begin() + static_cast<std::ptrdiff_t>(clusterEnd * kExfatEntrySize)),
+                               nullptr});
         } catch (const std::bad_alloc&) {
         }
         index = clusterEnd;
@@ -173,7 +175,7 @@ bool CExfatScanner::JoinCutSet(const CutSet& cut, uint32_t next, std::vector<uin
   ExfatEntrySet set;
   if (!ParseExfatEntrySet(joined->data(), joined->size() / kExfatEntrySize, 0, &set) || !set.checksumOk) return false;
   try {
-    found->push_back({cut.cluster, std::move(set)});
+    found->push_back({cut.cluster, std::move(set), cut.folder});
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -185,7 +187,8 @@ CFolderEntry* CExfatScanner::FoundFolder(size_t index, uint32_t depth) {
   if (m_foundState[index] == 2) return m_foundFolders[index];
   if (m_foundState[index] == 1 || depth >= kMaxDepth) return nullptr;  // a cycle of folders claiming each other
   m_foundState[index] = 1;
-  CFolderEntry* parent = ParentOfFound(m_found[index].cluster, index, depth + 1);
+  CFolderEntry* parent = m_found[index].folder != nullptr ? m_found[index].folder
+                                                          : ParentOfFound(m_found[index].cluster, index, depth + 1);
   std::vector<Subdirectory> made;
   if (parent != nullptr && TakeSet(m_found[index].set, true, parent, &made) && !made.empty())
     m_foundFolders[index] = made.back().folder;

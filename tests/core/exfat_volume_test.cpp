@@ -270,7 +270,8 @@ namespace {
 // A folder of many files removed with rm -r: the driver shrank it as its
 // files went, so the walk reaches only the sets left in its first cluster.
 // The deep scan finds the others in free clusters, sets cut by a cluster's
-// end included, and they recover with their bytes.
+// end included (the folder's last cluster too), and they recover with their
+// bytes.
 TEST_F(ExfatVolumeTest, DeepScanFindsTheSetsAShrunkFolderLeftInFreeClusters) {
   const std::vector<uint8_t> image = LoadImage("exfat-512");
   const auto manifest = LoadManifest("exfat-512");
@@ -301,9 +302,10 @@ TEST_F(ExfatVolumeTest, DeepScanFindsTheSetsAShrunkFolderLeftInFreeClusters) {
     EXPECT_EQ(ntfstest::Md5Hex(Recover(*file->entry)), ntfstest::FindInManifest(manifest, path)->md5);
   }
   EXPECT_LT(walked, 10u);
-  // One set starts in the folder's own (walked) cluster and goes on in a
-  // free one: neither the walk nor the deep scan joins those yet.
-  EXPECT_GE(found, 39u);
+  EXPECT_EQ(found, deleted.size());
+  // The set that starts in the folder's own cluster and goes on in one it
+  // gave up stays in the folder.
+  EXPECT_NE(catalogue.Find("many/file number 4 of the folder.bin"), nullptr);
   EXPECT_NE(catalogue.Find("stays.txt"), nullptr);
 }
 

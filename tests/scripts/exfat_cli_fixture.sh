@@ -66,8 +66,7 @@ PY
 done
 # A folder of many files removed with rm -r (the driver shrank it as they
 # went): recover --deep --all brings back the files whose sets were left in
-# free clusters, each with its bytes (all but one, whose set starts in the
-# folder's own cluster and goes on in a free one).
+# free clusters, each with its bytes.
 image=$work/exfat-512.img
 python3 "$RESTAVO_SOURCE_DIR/tools/expand-rvimg.py" "$fixtures/exfat-512.rvimg" "$image" || fail "exfat-512: cannot expand"
 "$cli" recover --deep --all "$image" --out "$work/deep.out" >/dev/null 2>"$work/err" ||
@@ -78,7 +77,7 @@ while read -r path; do
   found=$(find "$work/deep.out" -type f -name "${path##*/}" | head -1)
   [ -n "$found" ] && [ "$(md5sum <"$found" | cut -d' ' -f1)" = "$md5" ] && right=$((right + 1))
 done <"$fixtures/exfat-512.deleted"
-[ "$right" -ge 39 ] || fail "exfat-512: recover --deep --all brought back $right of 40 files right"
+[ "$right" = 40 ] || fail "exfat-512: recover --deep --all brought back $right of 40 files right"
 
 [ "$failures" = 0 ] || exit 1
 echo "ok"
