@@ -191,7 +191,6 @@ bool CExfatScanner::TakeSet(const ExfatEntrySet& set, bool inheritedDeleted, CFo
   const uint32_t id = m_nextId++;
 
   if (set.IsDirectory()) {
-    if (!m_volume->IsHeapCluster(set.firstCluster)) return true;  // an empty or damaged folder: nothing to walk
     CFolderEntry* child = new (std::nothrow) CFolderEntry(id, set.firstCluster, referenceHigh);
     if (child == nullptr) return false;
     child->SetCreationTime(creationLow, creationHigh);
@@ -204,7 +203,9 @@ bool CExfatScanner::TakeSet(const ExfatEntrySet& set, bool inheritedDeleted, CFo
       m_tree->Expand(folder->TreeItems().front());
       m_expandedOnce = true;
     }
-    subdirectories->push_back({{set.firstCluster, set.noFatChain, set.dataLength, deleted}, child});
+    // An empty folder (or one whose cluster lies outside the heap) is listed with nothing to walk.
+    if (m_volume->IsHeapCluster(set.firstCluster) && set.dataLength != 0)
+      subdirectories->push_back({{set.firstCluster, set.noFatChain, set.dataLength, deleted}, child});
     return true;
   }
 

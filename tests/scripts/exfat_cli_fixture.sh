@@ -18,7 +18,8 @@ for name in exfat-4k exfat-32k; do
   python3 "$RESTAVO_SOURCE_DIR/tools/expand-rvimg.py" "$fixtures/$name.rvimg" "$image" || { fail "$name: cannot expand"; continue; }
   "$cli" list "$image" >"$work/$name.tsv" 2>"$work/err" || fail "$name: list failed: $(cat "$work/err")"
   "$cli" list --fs exfat "$image" >"$work/$name.forced.tsv" 2>"$work/err" || fail "$name: list --fs exfat failed"
-  cmp -s "$work/$name.tsv" "$work/$name.forced.tsv" || fail "$name: --fs exfat lists otherwise"
+  # The root's times are those of the scan: left out.
+  [ "$(sed 1,2d "$work/$name.tsv")" = "$(sed 1,2d "$work/$name.forced.tsv")" ] || fail "$name: --fs exfat lists otherwise"
 
   while read -r md5 size path; do
     deleted=0
@@ -64,6 +65,14 @@ if fls != ours:
     sys.exit(1)
 PY
 done
+# A damaged main boot region: the backup region is read, with a warning.
+cp "$work/exfat-4k.img" "$work/damaged.img"
+printf 'X' | dd of="$work/damaged.img" bs=1 seek=600 conv=notrunc 2>/dev/null
+"$cli" list "$work/damaged.img" >"$work/damaged.tsv" 2>"$work/err" || fail "damaged boot region: list failed"
+grep -q 'boot region is damaged' "$work/err" || fail "damaged boot region: no warning"
+[ "$(sed 1,2d "$work/damaged.tsv")" = "$(sed 1,2d "$work/exfat-4k.tsv")" ] ||
+  fail "damaged boot region: lists otherwise"
+
 # A folder of many files removed with rm -r (the driver shrank it as they
 # went): recover --deep --all brings back the files whose sets were left in
 # free clusters, each with its bytes.
