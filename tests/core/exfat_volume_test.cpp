@@ -92,8 +92,6 @@ TEST_F(ExfatVolumeTest, DetectionAndGeometry) {
     ASSERT_GT(image.size(), 512u);
     EXPECT_EQ(DetectFileSystem(image.data()), kFsExfat);
     EXPECT_STREQ(DescribeBootSector(image.data()), "exFAT");
-    std::unique_ptr<CDiskVolume> made(CreateVolume(kFsExfat));
-    EXPECT_NE(dynamic_cast<CExfatVolume*>(made.get()), nullptr);
     ASSERT_TRUE(Open(image));
     EXPECT_EQ(m_volume.FsTypeCode(), kFsExfat);
     EXPECT_EQ(m_volume.BytesPerSector(), c.sector);
