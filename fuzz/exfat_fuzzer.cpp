@@ -40,6 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   platform::RegisterDriveImage('Z', image);
 
   CExfatVolume volume;
+  // The deep scan reads everything the walk does and the free clusters besides.
+  volume.SetDeepScan(true);
   if (volume.Open('Z')) {
     CFolderMap folders;
     CInMemoryTree tree;
