@@ -1,5 +1,7 @@
 #include "exfat/exfat_bitmap.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <new>
 
 #include "exfat/exfat_volume.h"
