@@ -75,7 +75,6 @@ bool CExfatScanner::ReadDirectory(const ExfatDirectoryExtent& extent, std::vecto
   uint64_t wanted = extent.dataLength != 0 ? extent.dataLength : kMaxDirectoryBytes;
   wanted = std::min(wanted, kMaxDirectoryBytes);
   const uint64_t clusters = (wanted + clusterBytes - 1) / clusterBytes;
-  const bool followChain = !extent.noFatChain;
   bool contiguous = extent.noFatChain;
   std::unordered_set<uint32_t> visited;
   uint32_t cluster = extent.firstCluster;
@@ -104,7 +103,7 @@ bool CExfatScanner::ReadDirectory(const ExfatDirectoryExtent& extent, std::vecto
     if (!extent.deleted) {
       if (next == 0) break;
       cluster = next;
-    } else if (followChain && next != 0 && !m_volume->Bitmap().InUse(next)) {
+    } else if (next != 0 && !m_volume->Bitmap().InUse(next)) {
       cluster = next;
     } else {
       contiguous = true;
