@@ -29,10 +29,43 @@ void SendProgress(CRecoverJob* job, UINT message, WPARAM wParam, LPARAM lParam) 
   if (job != nullptr && job->m_pProgress != nullptr) job->m_pProgress->Send(message, wParam, lParam);
 }
 
-// Writes go out in pieces of up to 256 KiB.
+// Writes go out in pieces of up to 256 KiB, and a contiguous file's clusters
+// are read in pieces of that size too.
 constexpr uint32_t kOutputPiece = 1u << 18;
 
 }  // namespace
+
+// Copies `cluster` into `out`. When `clustersWanted` clusters from it on are
+// known to be the file's (a contiguous file), they are read in one piece and
+// kept for the requests that follow; a piece that fails to read falls back to
+// the single cluster, so a bad sector fails only the cluster holding it.
+bool CExfatVolume::ReadFileCluster(uint32_t cluster, uint64_t clustersWanted, CReadAhead* ahead, uint8_t* out) {
+  const uint32_t clusterBytes = m_bytesPerCluster;
+  if (ahead->count > 0 && cluster >= ahead->first && cluster - ahead->first < ahead->count) {
+    std::memcpy(out, ahead->bytes.data() + static_cast<size_t>(cluster - ahead->first) * clusterBytes, clusterBytes);
+    return true;
+  }
+  ahead->count = 0;
+  const uint64_t heapLeft = static_cast<uint64_t>(m_geometry.clusterCount) + 2 - cluster;
+  const uint32_t count = static_cast<uint32_t>(
+      std::min<uint64_t>({clustersWanted, heapLeft, std::max<uint32_t>(1, kOutputPiece / clusterBytes)}));
+  uint32_t error = 0;
+  if (count > 1) {
+    try {
+      ahead->bytes.resize(static_cast<size_t>(count) * clusterBytes);
+    } catch (const std::bad_alloc&) {
+      ahead->bytes.clear();
+    }
+    const uint32_t sectors = count * m_sectorsPerCluster;
+    if (!ahead->bytes.empty() && ReadSectors(ClusterToSector(cluster), ahead->bytes.data(), &error, sectors) == sectors) {
+      ahead->first = cluster;
+      ahead->count = count;
+      std::memcpy(out, ahead->bytes.data(), clusterBytes);
+      return true;
+    }
+  }
+  return ReadCluster(ClusterToSector(cluster), out, &error);
+}
 
 bool CExfatVolume::Recover(uint32_t referenceLow, uint32_t referenceHigh, uint32_t sizeLow, uint32_t sizeHigh,
                            const char* outputPath, bool /*recoverStreams*/, CRecoverJob* job) {
@@ -78,6 +111,7 @@ bool CExfatVolume::Recover(uint32_t referenceLow, uint32_t referenceHigh, uint32
   SendProgress(job, PBM_SETRANGE32, 0, static_cast<LPARAM>(size >> shift));
   SendProgress(job, PBM_SETPOS, 0, 0);
 
+  CReadAhead ahead;
   bool result = true;
   bool freeRun = false;
   std::unordered_set<uint32_t> written;
@@ -93,8 +127,8 @@ bool CExfatVolume::Recover(uint32_t referenceLow, uint32_t referenceHigh, uint32
       // Past the valid data length exFAT defines the bytes as zeros: no read.
       std::memset(buffer.data(), 0, piece);
     } else {
-      uint32_t error = 0;
-      if (!ReadCluster(ClusterToSector(cluster), buffer.data(), &error)) {
+      if (!ReadFileCluster(cluster, noFatChain ? (validLength - done + clusterBytes - 1) / clusterBytes : 1, &ahead,
+                           buffer.data())) {
         result = false;
         break;
       }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "exfat/exfat_bitmap.h"
 #include "exfat/exfat_boot.h"
@@ -44,6 +45,13 @@ class CExfatVolume : public CDiskVolume {
   const CExfatBitmap& Bitmap() const { return m_bitmap; }
 
  private:
+  // Clusters a recovery read ahead of the one it asked for.
+  struct CReadAhead {
+    uint32_t first = 0;
+    uint32_t count = 0;
+    std::vector<uint8_t> bytes;
+  };
+  bool ReadFileCluster(uint32_t cluster, uint64_t clustersWanted, CReadAhead* ahead, uint8_t* out);
   bool ReadBootRegion(uint64_t firstSector, uint32_t sectorShift, ExfatGeometry* geometry);
   bool LoadBitmap();
 
