@@ -12,6 +12,7 @@ packages=(
   xvfb x11-utils xdotool imagemagick fonts-wqy-microhei fonts-wine
   locales
   mtools dosfstools ntfs-3g sleuthkit fdisk
+  exfatprogs exfat-fuse
   unzip file time python3 bc strace
   fp-utils
 )

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "cli/cli_language.h"
 #include "cli/disk_partitions.h"
 #include "cli/scan_progress.h"
+#include "exfat/exfat_volume.h"
 #include "operations/scan_run.h"
 #include "platform/raw_device.h"
 #include "volume/volume_factory.h"
@@ -168,8 +170,8 @@ bool CCatalogueSession::Open(const std::string& source, FsType forced, const Sou
       return false;
     }
     if (fsType == kFsNone) {
-      *error = SayFormatted("%s: unrecognised file system (neither FAT nor NTFS)",
-                            "%s：无法识别的文件系统（既不是 FAT 也不是 NTFS）", m_volumeName.c_str());
+      *error = SayFormatted("%s: unrecognised file system (neither FAT, exFAT nor NTFS)",
+                            "%s：无法识别的文件系统（既不是 FAT、exFAT 也不是 NTFS）", m_volumeName.c_str());
       return false;
     }
   }
@@ -183,13 +185,21 @@ bool CCatalogueSession::Open(const std::string& source, FsType forced, const Sou
     return false;
   }
   if (opened == OpenVolumeResult::openFailed) {
-    *error = fsType == kFsNtfs
-                 ? SayFormatted("%s: not a usable NTFS volume", "%s：不是可用的 NTFS 卷", m_volumeName.c_str())
-                 : SayFormatted("%s: not a usable FAT volume", "%s：不是可用的 FAT 卷", m_volumeName.c_str());
+    *error = fsType == kFsNtfs    ? SayFormatted("%s: not a usable NTFS volume", "%s：不是可用的 NTFS 卷", m_volumeName.c_str())
+             : fsType == kFsExfat ? SayFormatted("%s: not a usable exFAT volume", "%s：不是可用的 exFAT 卷",
+                                                 m_volumeName.c_str())
+                                  : SayFormatted("%s: not a usable FAT volume", "%s：不是可用的 FAT 卷", m_volumeName.c_str());
     m_volume.reset();
     return false;
   }
   m_fsType = fsType;
+  // Worth knowing: a damaged boot region can be the first sign of a failing medium.
+  const CExfatVolume* exfat = dynamic_cast<const CExfatVolume*>(m_volume.get());
+  if (exfat != nullptr && exfat->UsedBackupBootRegion())
+    std::fprintf(stderr, "restavo-cli: %s\n",
+                 SayFormatted("%s: the main exFAT boot region is damaged; reading through the backup region",
+                              "%s：exFAT 主引导区已损坏，改用备份引导区读取", m_volumeName.c_str())
+                     .c_str());
   return true;
 }
 

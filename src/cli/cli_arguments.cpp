@@ -23,7 +23,8 @@ bool g_deepScan = false;
 bool DeepScanChosen() { return g_deepScan; }
 
 const char kCommonOptionsHelp[] =
-    "  --fs fat|ntfs      read SOURCE as this file system instead of detecting it\n"
+    "  --fs fat|exfat|ntfs\n"
+    "                     read SOURCE as this file system instead of detecting it\n"
     "  --codepage CP      code page of FAT 8.3 names (default 936; e.g. 437, 850)\n"
     "  --partition N      read partition N of a whole-disk SOURCE (as listed for the disk)\n"
     "  --offset BYTES     read the volume that starts BYTES into SOURCE\n"
@@ -86,8 +87,11 @@ bool ApplyCommonOptions(const ParsedArguments& parsed, FsType* forcedFs, std::st
       *forcedFs = kFsFat;
     } else if (fs->second == "ntfs") {
       *forcedFs = kFsNtfs;
+    } else if (fs->second == "exfat") {
+      *forcedFs = kFsExfat;
     } else {
-      *error = SayFormatted("--fs takes fat or ntfs, not '%s'", "--fs 只接受 fat 或 ntfs，而不是“%s”", fs->second.c_str());
+      *error = SayFormatted("--fs takes fat, exfat or ntfs, not '%s'", "--fs 只接受 fat、exfat 或 ntfs，而不是“%s”",
+                            fs->second.c_str());
       return false;
     }
   }

@@ -28,7 +28,7 @@ struct ParsedArguments {
 bool ParseArguments(const Arguments& args, std::set<std::string> switches, std::set<std::string> valued,
                     ParsedArguments* parsed, std::string* error);
 
-// The common options: "--fs fat|ntfs" (kFsNone when absent), "--codepage CP"
+// The common options: "--fs fat|exfat|ntfs" (kFsNone when absent), "--codepage CP"
 // (the code page of 8.3 names, natively), "--debug" (the debug log), "--deep"
 // (the deep scan) and
 // "--partition N" / "--offset BYTES" (which volume of the source). False with

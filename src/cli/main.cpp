@@ -29,7 +29,7 @@ const char kUsage[] =
     "  recover [OPTIONS] SOURCE PATH...      recover files and folders into an output folder\n"
     "  recover [OPTIONS] --all|--id ID,... SOURCE\n"
     "\n"
-    "Every command takes --fs fat|ntfs (skip detection), --codepage CP (8.3 names),\n"
+    "Every command takes --fs fat|exfat|ntfs (skip detection), --codepage CP (8.3 names),\n"
     "--deep (also search free space and unnamed MFT records for lost entries) and\n"
     "--debug (trace recoveries to _log.txt). Run 'restavo-cli COMMAND --help' for more.\n"
     "Exit status: 0 success, 1 something could not be read or recovered, 2 bad arguments\n"

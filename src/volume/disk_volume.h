@@ -27,6 +27,7 @@ enum FsType : int32_t {
   kFsNone = 0,
   kFsFat = 1,
   kFsNtfs = 2,
+  kFsExfat = 3,
 };
 
 // How raw sectors are read on the running system.

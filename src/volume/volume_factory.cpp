@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "exfat/exfat_volume.h"
 #include "fat/fat_volume.h"
 #include "ntfs/ntfs_volume.h"
 
@@ -14,6 +15,8 @@ CDiskVolume* CreateVolume(int fsType) {
       return new (std::nothrow) CNtfsVolume();
     case kFsFat:
       return new (std::nothrow) CFatVolume();
+    case kFsExfat:
+      return new (std::nothrow) CExfatVolume();
     default:
       return nullptr;
   }
@@ -22,6 +25,7 @@ CDiskVolume* CreateVolume(int fsType) {
 FsType DetectFileSystem(const uint8_t* sector512) {
   if (sector512 == nullptr) return kFsNone;
   if (std::memcmp(sector512 + 3, "NTFS    ", 8) == 0) return kFsNtfs;
+  if (IsAcceptableExfatBootSector(sector512)) return kFsExfat;
   if (IsAcceptableFatBootSector(sector512)) return kFsFat;
   return kFsNone;
 }
@@ -30,6 +34,8 @@ const char* DescribeBootSector(const uint8_t* sector512) {
   switch (DetectFileSystem(sector512)) {
     case kFsNtfs:
       return "NTFS";
+    case kFsExfat:
+      return "exFAT";
     case kFsFat: {
       FatGeometry geometry;
       DeriveFatGeometry(sector512, &geometry);

@@ -9,16 +9,17 @@
 
 namespace restavo {
 
-// kFsNtfs makes a CNtfsVolume, kFsFat a CFatVolume, anything else null. The
-// object is not opened; the caller owns it and runs Open.
+// kFsNtfs makes a CNtfsVolume, kFsFat a CFatVolume, kFsExfat a CExfatVolume,
+// anything else null. The object is not opened; the caller owns it and runs Open.
 CDiskVolume* CreateVolume(int fsType);
 
 // The file system a 512-byte boot sector declares, as the engines' Open would
-// accept it: NTFS by its signature first, else FAT by its geometry, else kFsNone.
+// accept it: NTFS by its signature first, else exFAT by its signature and
+// geometry, else FAT by its geometry, else kFsNone.
 FsType DetectFileSystem(const uint8_t* sector512);
 
-// What a 512-byte boot sector shows, for people: "NTFS", "FAT12", "FAT16",
-// "FAT32", or "unrecognised".
+// What a 512-byte boot sector shows, for people: "NTFS", "exFAT", "FAT12",
+// "FAT16", "FAT32", or "unrecognised".
 const char* DescribeBootSector(const uint8_t* sector512);
 
 }  // namespace restavo

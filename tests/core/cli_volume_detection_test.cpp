@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 
+#include "exfat/exfat_volume.h"
 #include "fat/fat_volume.h"
 #include "ntfs/ntfs_volume.h"
 #include "volume/volume_factory.h"
@@ -13,9 +14,11 @@ namespace {
 TEST(VolumeFactoryTest, MakesTheEngineOfEachTypeCodeAndNothingElse) {
   std::unique_ptr<CDiskVolume> fat(CreateVolume(kFsFat));
   std::unique_ptr<CDiskVolume> ntfs(CreateVolume(kFsNtfs));
+  std::unique_ptr<CDiskVolume> exfat(CreateVolume(kFsExfat));
   EXPECT_NE(dynamic_cast<CFatVolume*>(fat.get()), nullptr);
   EXPECT_NE(dynamic_cast<CNtfsVolume*>(ntfs.get()), nullptr);
-  for (int code : {0, 3, -1, 0x102})
+  EXPECT_NE(dynamic_cast<CExfatVolume*>(exfat.get()), nullptr);
+  for (int code : {0, 4, -1, 0x102})
     EXPECT_EQ(std::unique_ptr<CDiskVolume>(CreateVolume(code)), nullptr) << code;
 }
 

@@ -83,7 +83,7 @@ TEST(DriveList, ListsLocalDrivesWithTextDataAndImage) {
   const Expected expected[] = {
       {" Local Disk (A:) : REMOVABLE", 0x0041, 1}, {" System (C:) : NTFS", 0x0243, 0},
       {" Local Disk (E:) : FAT32", 0x0145, 0},     {" ram (G:) : fat", 0x0147, 0},
-      {" Data (H:) : exFAT", 0x0048, 0},           {" stick (I:) : ntfs", 0x0249, 1},
+      {" Data (H:) : exFAT", 0x0348, 0},           {" stick (I:) : ntfs", 0x0249, 1},
   };
   ASSERT_EQ(items.size(), sizeof(expected) / sizeof(expected[0]));
   for (size_t i = 0; i < items.size(); ++i) {
@@ -104,7 +104,8 @@ TEST(DriveList, NothingListableGivesAnEmptyList) {
 TEST(DriveList, SelectedEntryIsLookedAtAgainWhenNotSupported) {
   CRecordedDrives drives;
   drives.Add("A:\\", {DRIVE_REMOVABLE, true, "", "FAT12"});  // a disk inserted since the list was filled
-  drives.Add("H:\\", {DRIVE_FIXED, true, "Data", "exFAT"});
+  drives.Add("H:\\", {DRIVE_FIXED, true, "Data", "UDF"});
+  drives.Add("J:\\", {DRIVE_REMOVABLE, true, "card", "exFAT"});  // formatted since the list was filled
   CCountingPrompt prompt;
   char letter = 0;
   int32_t type = -1;
@@ -117,6 +118,11 @@ TEST(DriveList, SelectedEntryIsLookedAtAgainWhenNotSupported) {
   EXPECT_TRUE(ResolveSelectedDrive(0x0041, drives, &letter, &type));
   EXPECT_EQ(letter, 'A');
   EXPECT_EQ(type, kFsFat);
+  EXPECT_TRUE(prompt.m_texts.empty());
+
+  EXPECT_TRUE(ResolveSelectedDrive(0x004A, drives, &letter, &type));
+  EXPECT_EQ(letter, 'J');
+  EXPECT_EQ(type, kFsExfat);
   EXPECT_TRUE(prompt.m_texts.empty());
 
   EXPECT_FALSE(ResolveSelectedDrive(0x0048, drives, &letter, &type));

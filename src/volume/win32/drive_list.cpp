@@ -104,6 +104,7 @@ bool OverriddenVolumeInformation(const std::vector<DriveVolumeOverride>& overrid
 
 int32_t FsTypeFromName(const char* fsName) {
   if (std::strlen(fsName) == 4 && SameIgnoringCase(fsName, "NTFS", 4)) return kFsNtfs;
+  if (std::strlen(fsName) == 5 && SameIgnoringCase(fsName, "exFAT", 5)) return kFsExfat;
   if (std::strlen(fsName) >= 3 && SameIgnoringCase(fsName, "FAT", 3)) return kFsFat;
   return kFsNone;
 }
@@ -141,7 +142,7 @@ std::vector<DriveListItem> ListLocalDrives(CDriveQueries& queries) {
 bool ResolveSelectedDrive(DWORD itemData, CDriveQueries& queries, char* letter, int32_t* fsType) {
   *letter = static_cast<char>(itemData & 0xFF);
   *fsType = static_cast<int32_t>((itemData >> 8) & 0xFF);
-  if (*fsType == kFsFat || *fsType == kFsNtfs) return true;
+  if (*fsType == kFsFat || *fsType == kFsNtfs || *fsType == kFsExfat) return true;
   const char root[4] = {*letter, ':', '\\', '\0'};
   char label[kNameBytes] = {};
   char fsName[kNameBytes] = {};

@@ -58,8 +58,8 @@ struct DriveListItem {
 constexpr int kDriveImageFixed = 0;
 constexpr int kDriveImageRemovable = 1;
 
-// The FsType a file-system name stands for: "NTFS" (any case) 2, a name
-// beginning with "FAT" (any case) 1, anything else 0.
+// The FsType a file-system name stands for: "NTFS" (any case) 2, "exFAT"
+// (any case) 3, a name beginning with "FAT" (any case) 1, anything else 0.
 int32_t FsTypeFromName(const char* fsName);
 
 // The removable, fixed and RAM-disk drives in the order the system gives them.
