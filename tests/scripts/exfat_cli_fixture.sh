@@ -56,7 +56,7 @@ for line in open(sys.argv[1], encoding='utf-8'):
     fls.add((m.group(3), m.group(1)[-1], bool(m.group(2))))
 ours = set()
 for line in list(open(sys.argv[2], encoding='utf-8'))[1:]:
-    kind, _, deleted, _, _, _, path = line.rstrip('\n').split('\t')
+    kind, _, deleted, _, _, _, path = line.rstrip('\n').split('\t')[:7]
     if path == '.':
         continue
     ours.add((path[2:], 'd' if kind == 'd' else 'r', deleted == '1'))
