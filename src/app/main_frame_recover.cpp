@@ -14,6 +14,7 @@
 #include "catalogue/folder_entry.h"
 #include "operations/recover_folder.h"
 #include "operations/recover_job.h"
+#include "operations/recover_run.h"
 #include "operations/scan_run.h"
 #include "output/output_path.h"
 #include "output/output_record.h"
@@ -31,7 +32,7 @@ struct RecoverRun {
   CTreeControl* tree;
   CFolderMap* folders;
   // What the run copies once its volume is open.
-  void (*recover)(RecoverRun& run, CDiskVolume* volume, bool* cancel);
+  void (*recover)(RecoverRun& run, CDiskVolume* volume);
 };
 
 std::string ItemPath(CTreeControl& tree, HTREEITEM item) {
@@ -45,29 +46,29 @@ void FinishRun(RecoverRun& run) {
   run.job->m_pFrame->Send(UM_RECOVER_STATUS, 0, 0);
 }
 
+// The catalogue as a run reads it.
+RecoverRunCatalogue Catalogue(RecoverRun& run) {
+  return {run.tree, run.folders, run.frame->CatalogueLock()};
+}
+
 // A list run: the selected rows in row order, folders as their deleted files
-// and subfolders, files whether deleted or not.
-void RecoverSelection(RecoverRun& run, CDiskVolume* volume, bool* cancel) {
+// and subfolders, files whether deleted or not. The output folder was made
+// ready with the structure already in it.
+void RecoverSelection(RecoverRun& run, CDiskVolume* volume) {
   CRecoverJob& job = *run.job;
-  CFolderEntry* folder = run.folders->Find(job.m_folderId);
+  std::vector<RecoverTarget> targets;
   for (const CRecoverJob::Selection& entry : job.m_selection) {
-    if (job.m_pStop->load()) break;
-    if (entry.name == nullptr) {
-      RecoverFolder(*run.tree, *run.folders, static_cast<TreeItem>(entry.id), job.m_outputPath, volume,
-                    job.m_recoverStreams, cancel, &job);
-    } else if (folder != nullptr) {
-      folder->RecoverFileById(static_cast<uint32_t>(entry.id), entry.name, job.m_outputPath, volume,
-                              job.m_recoverStreams, cancel, &job, run.frame->CatalogueLock());
-    }
-    if (*cancel) break;
+    targets.push_back(entry.name == nullptr
+                          ? RecoverTarget::Folder(static_cast<TreeItem>(entry.id))
+                          : RecoverTarget::File(0, job.m_folderId, static_cast<uint32_t>(entry.id), entry.name));
   }
+  RunRecovery(Catalogue(run), volume, job, job.m_outputPath, false, targets, nullptr);
 }
 
 // A tree run: the selected folder and everything below it.
-void RecoverTreeFolder(RecoverRun& run, CDiskVolume* volume, bool* cancel) {
+void RecoverTreeFolder(RecoverRun& run, CDiskVolume* volume) {
   CRecoverJob& job = *run.job;
-  RecoverFolder(*run.tree, *run.folders, job.m_treeItem, job.m_outputPath, volume, job.m_recoverStreams, cancel,
-                &job);
+  RunRecovery(Catalogue(run), volume, job, job.m_outputPath, false, {RecoverTarget::Folder(job.m_treeItem)}, nullptr);
 }
 
 // The worker of either run: its own volume object for the scanned drive, the
@@ -80,11 +81,10 @@ UINT RecoverRunProc(void* parameter) {
     CDiskVolume* opened = nullptr;
     const OpenVolumeResult result = MakeAndOpenVolume(job.m_sourceFsType, job.m_sourceDrive, &opened);
     std::unique_ptr<CDiskVolume> volume(opened);
-    bool cancel = false;
     // What the run creates in the output answers the existence questions there.
     COutputRecord outputRecord;
     COutputRecordScope recordScope(&outputRecord);
-    if (result == OpenVolumeResult::opened) run->recover(*run, volume.get(), &cancel);
+    if (result == OpenVolumeResult::opened) run->recover(*run, volume.get());
   }  // the volume is closed before the run is reported over
   FinishRun(*run);
   return 1;

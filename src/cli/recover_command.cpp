@@ -19,6 +19,7 @@
 #include "cli/recover_volume_guard.h"
 #include "cli/terminal.h"
 #include "operations/recover_job.h"
+#include "operations/recover_run.h"
 #include "operations/recover_run_state.h"
 #include "output/file_system_helpers.h"
 #include "output/output_path.h"
@@ -301,6 +302,59 @@ void AddEveryTopLevelFolder(const std::vector<FolderItemPath>& items, std::vecto
   }
 }
 
+// A resolved target as the recovery run takes it.
+RecoverTarget RunTarget(const Target& target) {
+  if (target.file == nullptr) return RecoverTarget::Folder(target.folder->item);
+  return RecoverTarget::File(target.folder->item, target.folder->id, target.file->m_id, target.file->m_name);
+}
+
+// Accounts for each target as the run ends it: what it asked for and was
+// passed over, and the output folders made for it that nothing ended up in.
+class CTargetAccounting : public CRecoverRunObserver {
+ public:
+  CTargetAccounting(const std::vector<Target>& targets, const std::vector<unsigned>& asked, CCliPrompt& prompt,
+                    const std::string& outputRoot)
+      : m_targets(targets), m_asked(asked), m_prompt(prompt), m_outputRoot(outputRoot) {}
+
+  void TargetEnded(size_t index, TargetOutcome outcome, const std::string& folder) override {
+    switch (outcome) {
+      case TargetOutcome::kPathTooLong:
+        std::fprintf(stderr, "restavo-cli: %s\n",
+                     SayFormatted("%s: the output path is too long", "%s：输出路径太长", m_targets[index].path.c_str())
+                         .c_str());
+        m_prompt.FilesPassedOver(m_asked[index], FileOutcome::kFailed);
+        m_failed = true;
+        m_told = true;
+        return;
+      case TargetOutcome::kFolderFailed:
+      case TargetOutcome::kNoFolder:
+        m_prompt.FilesPassedOver(m_asked[index], FileOutcome::kFailed);
+        m_failed = true;
+        return;
+      case TargetOutcome::kFolderSkipped:
+        m_prompt.FilesPassedOver(m_asked[index], FileOutcome::kNameSkipped);
+        return;
+      case TargetOutcome::kFailed:
+        m_failed = true;
+        break;
+      case TargetOutcome::kRecovered:
+        break;
+    }
+    if (m_asked[index] > 0) RemoveEmptyMadeFolders(folder, m_outputRoot);
+  }
+
+  bool Failed() const { return m_failed; }
+  bool Told() const { return m_told; }
+
+ private:
+  const std::vector<Target>& m_targets;
+  const std::vector<unsigned>& m_asked;
+  CCliPrompt& m_prompt;
+  const std::string& m_outputRoot;
+  bool m_failed = false;
+  bool m_told = false;
+};
+
 }  // namespace
 
 int RunRecover(const Arguments& args) {
@@ -392,48 +446,13 @@ int RunRecover(const Arguments& args) {
   }
   prompt.SetAsked(askedInAll);
 
-  bool cancel = false;
-  for (size_t index = 0; index < targets.size(); ++index) {
-    const Target& target = targets[index];
-    if (cancel || InterruptFlag().load()) break;
-    // --structure: a folder goes below its parent's path, a file below its folder's.
-    std::string base = outputRoot;
-    if (parsed.Has("--structure")) {
-      const TreeItem above = target.file != nullptr ? target.folder->item : tree.GetParent(target.folder->item);
-      if (above != 0) base += GetItemPath(tree, above);
-    }
-    std::vector<char> prepared(kOutputPathSize, '\0');
-    if (base.size() + 1 > prepared.size()) {
-      std::fprintf(stderr, "restavo-cli: %s\n",
-                   SayFormatted("%s: the output path is too long", "%s：输出路径太长", target.path.c_str()).c_str());
-      prompt.FilesPassedOver(asked[index], FileOutcome::kFailed);
-      failed = true;
-      told = true;
-      continue;
-    }
-    std::copy(base.begin(), base.end(), prepared.begin());
-    prompt.SetOutputFolder(base);
-    const FolderReady ready = PrepareRunFolder(prepared.data(), prepared.size(), &job);
-    if (ready != FolderReady::kReady) {
-      // What the target asked for is accounted for all the same.
-      prompt.FilesPassedOver(asked[index], ready == FolderReady::kFailed ? FileOutcome::kFailed
-                                                                        : FileOutcome::kNameSkipped);
-      if (ready == FolderReady::kFailed) failed = true;
-      continue;
-    }
-
-    bool done;
-    if (target.file != nullptr) {
-      done = target.folder->folder->RecoverFileById(target.file->m_id, target.file->m_name.c_str(),
-                                                    prepared.data(), session.Volume(), job.m_recoverStreams,
-                                                    &cancel, &job);
-    } else {
-      done = RecoverFolder(tree, session.Folders(), target.folder->item, prepared.data(), session.Volume(),
-                           job.m_recoverStreams, &cancel, &job);
-    }
-    if (!done) failed = true;
-    if (asked[index] > 0) RemoveEmptyMadeFolders(prepared.data(), outputRoot);
-  }
+  std::vector<RecoverTarget> runTargets;
+  for (const Target& target : targets) runTargets.push_back(RunTarget(target));
+  CTargetAccounting accounting(targets, asked, prompt, outputRoot);
+  const RecoverRunCatalogue catalogue{&tree, &session.Folders(), nullptr};
+  RunRecovery(catalogue, session.Volume(), job, outputRoot, parsed.Has("--structure"), runTargets, &accounting);
+  failed = failed || accounting.Failed();
+  told = told || accounting.Told();
   progress.Finish();
   running.store(false);
 
