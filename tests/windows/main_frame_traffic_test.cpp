@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/message_target.h"
 #include "platform/unseen_sends.h"
 #include "resource.h"
 #include "windows/main_frame_harness.h"
@@ -20,12 +21,38 @@ struct ScanOutcome {
   std::vector<TreeRow> tree;
   std::vector<ListRow> list;
   int progress = -1;
+  long imageChanges = 0;  // UM_CHILD_IMAGE_CHANGED the frame received
+};
+
+// Counts the child-image notices reaching the frame (one frame at a time).
+class ImageChangeCounter {
+ public:
+  explicit ImageChangeCounter(HWND frame) : m_frame(frame) {
+    s_count = 0;
+    s_proc = reinterpret_cast<WNDPROC>(
+        ::SetWindowLongPtrA(frame, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ImageChangeCounter::Count)));
+  }
+  ~ImageChangeCounter() {
+    if (::IsWindow(m_frame)) ::SetWindowLongPtrA(m_frame, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(s_proc));
+  }
+  long Received() const { return s_count; }
+
+ private:
+  static LRESULT CALLBACK Count(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == UM_CHILD_IMAGE_CHANGED) ++s_count;
+    return ::CallWindowProcA(s_proc, window, message, wParam, lParam);
+  }
+
+  HWND m_frame;
+  static inline WNDPROC s_proc = nullptr;
+  static inline long s_count = 0;
 };
 
 // F5 on `letter`; the first top-level folder is shown as soon as it exists,
 // so that the list grows and changes images while the scan runs.
 bool ScanShowingTheRoot(CFrameSession& session, char letter, ScanOutcome* outcome) {
   if (!session.SelectDrive(letter)) return false;
+  ImageChangeCounter counter(session.Handle());
   session.Command(ID_OPEN_PARTITION);
   HWND tree = session.TreeHandle();
   if (!PumpUntil([&] {
@@ -39,6 +66,7 @@ bool ScanShowingTheRoot(CFrameSession& session, char letter, ScanOutcome* outcom
   outcome->tree = ReadTree(tree);
   outcome->list = ReadList(session.ListHandle());
   outcome->progress = static_cast<int>(::SendMessageA(session.Frame()->ScanProgress(), PBM_GETPOS, 0, 0));
+  outcome->imageChanges = counter.Received();
   return true;
 }
 
@@ -75,6 +103,7 @@ class MainFrameTraffic : public FrameTest {
 };
 
 TEST_F(MainFrameTraffic, LeavingOutUnseenSendsChangesNothingShown) {
+  long leftOut = 0;
   for (const MappedSample& sample : MappedSamples()) {
     if (sample.name == "LARGE") continue;  // the small samples show the same paths
     SCOPED_TRACE(std::string("drive ") + sample.letter + ": " + sample.name);
@@ -99,7 +128,11 @@ TEST_F(MainFrameTraffic, LeavingOutUnseenSendsChangesNothingShown) {
     ExpectSameTree(outcomes[0].tree, outcomes[1].tree);
     ExpectSameList(outcomes[0].list, outcomes[1].list);
     EXPECT_EQ(outcomes[0].progress, outcomes[1].progress);
+    EXPECT_LE(outcomes[0].imageChanges, outcomes[1].imageChanges);
+    leftOut += outcomes[1].imageChanges - outcomes[0].imageChanges;
   }
+  // Otherwise the comparison above proved nothing.
+  EXPECT_GT(leftOut, 0) << "no sample made the scan leave out a child-image notice";
 }
 
 }  // namespace
