@@ -18,6 +18,7 @@
 #include "operations/scan_run.h"
 #include "output/output_path.h"
 #include "output/output_record.h"
+#include "platform/progress_throttle.h"
 #include "resource.h"
 #include "settings/application_settings.h"
 
@@ -84,7 +85,12 @@ UINT RecoverRunProc(void* parameter) {
     // What the run creates in the output answers the existence questions there.
     COutputRecord outputRecord;
     COutputRecordScope recordScope(&outputRecord);
+    // The engines report a position per cluster: the bar hears only the moves it shows.
+    CProgressThrottle progress(job.m_pProgress);
+    job.m_pProgress = &progress;
     if (result == OpenVolumeResult::opened) run->recover(*run, volume.get());
+    progress.Flush();
+    job.m_pProgress = progress.Bar();
   }  // the volume is closed before the run is reported over
   FinishRun(*run);
   return 1;

@@ -8,6 +8,7 @@
 #include "app/main_frame.h"
 #include "operations/scan_run.h"
 #include "platform/mirrored_tree_control.h"
+#include "platform/progress_throttle.h"
 #include "platform/resource_strings.h"
 #include "winlib/win_app.h"
 
@@ -99,9 +100,12 @@ uint32_t CMainFrame::RunScan() {
   // The user-interface thread leaves the tree alone while a scan runs, so the
   // worker can keep its own record of parents and images instead of asking.
   CMirroredTreeControl tree(&m_treeControl);
+  // The engines report a position per record: the bar hears only the moves it shows.
+  CProgressThrottle progress(&m_scanProgressTarget);
   ScanTargets targets = {&m_scanStop, &m_frameTarget, &m_folderMap, &tree,
-                         &m_currentItem, &m_catalogueLock, &m_scanProgressTarget};
+                         &m_currentItem, &m_catalogueLock, &progress};
   uint32_t result = RunEngineScan(*m_pVolume, targets);
+  progress.Flush();
   ::InvalidateRect(m_pTreeView->m_hWnd, nullptr, TRUE);
   m_pDriveCombo->EnableWindow(true);
   return result;

@@ -5,6 +5,7 @@
 #include "catalogue/folder_entry.h"
 #include "catalogue/tree_population.h"
 #include "platform/message_target.h"
+#include "platform/unseen_sends.h"
 
 namespace restavo {
 
@@ -49,12 +50,13 @@ void CFolderEntry::MarkDeletedUpward(CTreeControl* tree, CMessageTarget* mainFra
     if (start == 0) continue;
     for (TreeItem walking = start; walking != kTreeRoot;) {
       int image = -1;
-      if (tree->GetItem(walking, nullptr, 0, &image, nullptr, nullptr) && image == kImageFolder)
-        tree->SetItemImage(walking, kImageFolderWithDeleted, kImageFolderWithDeleted);
+      const bool changed = tree->GetItem(walking, nullptr, 0, &image, nullptr, nullptr) && image == kImageFolder;
+      if (changed) tree->SetItemImage(walking, kImageFolderWithDeleted, kImageFolderWithDeleted);
       const TreeItem parent = tree->GetParent(walking);
       // A top-level item's parent is 0, which is no item: with no folder shown
-      // (current item 0) there is nobody to tell.
-      if (parent != 0 && parent == currentItem && mainFrame != nullptr)
+      // (current item 0) there is nobody to tell. A row whose image stays as
+      // it is needs no telling either.
+      if (parent != 0 && parent == currentItem && mainFrame != nullptr && (changed || !SkipUnseenSends()))
         mainFrame->Send(UM_CHILD_IMAGE_CHANGED, static_cast<WPARAM>(currentItem), static_cast<LPARAM>(walking));
       if (parent == 0) break;
       walking = parent;

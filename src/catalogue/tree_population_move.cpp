@@ -5,6 +5,7 @@
 #include "catalogue/folder_map.h"
 #include "catalogue/tree_population.h"
 #include "platform/message_target.h"
+#include "platform/unseen_sends.h"
 
 namespace restavo {
 
@@ -79,8 +80,11 @@ bool CFolderEntry::MoveUnderParent(const char* text, bool deleted, CFolderEntry*
   const int image = deleted ? kImageDeletedFolder
                     : (HoldsDeletedFile() || ChildShowsDeletedEntries(tree, oldItem)) ? kImageFolderWithDeleted
                                                                                        : kImageFolder;
+  int shownImage = -1;
+  const bool changed = !tree->GetItem(oldItem, nullptr, 0, &shownImage, nullptr, nullptr) || shownImage != image;
   tree->SetItemImage(oldItem, image, image);
-  if (image == kImageFolderWithDeleted && mainFrame != nullptr && currentItem != 0 && parent->HasTreeItem(currentItem))
+  if (image == kImageFolderWithDeleted && (changed || !SkipUnseenSends()) && mainFrame != nullptr &&
+      currentItem != 0 && parent->HasTreeItem(currentItem))
     mainFrame->Send(UM_CHILD_IMAGE_CHANGED, static_cast<WPARAM>(currentItem), static_cast<LPARAM>(oldItem));
   m_treeItem = 0;
   for (TreeItem parentItem : parentItems)

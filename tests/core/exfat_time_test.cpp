@@ -23,10 +23,35 @@ uint64_t Ticks(const FILETIME& time) {
 // Offset byte: valid bit and a signed count of 15-minute steps.
 uint8_t Offset(int minutes) { return static_cast<uint8_t>(0x80 | ((minutes / 15) & 0x7F)); }
 
+// Natively the C library's zone decides what local time is; these tests
+// run under a zone of their own. On Windows the system's zone decides.
+class CScopedZone {
+ public:
+  explicit CScopedZone(const char* zone) {
+#ifndef _WIN32
+    const char* old = std::getenv("TZ");
+    m_had = old != nullptr;
+    if (m_had) m_old = old;
+    setenv("TZ", zone, 1);
+#else
+    (void)zone;
+#endif
+  }
+  ~CScopedZone() {
+#ifndef _WIN32
+    if (m_had) setenv("TZ", m_old.c_str(), 1); else unsetenv("TZ");
+#endif
+  }
+  CScopedZone(const CScopedZone&) = delete;
+  CScopedZone& operator=(const CScopedZone&) = delete;
+
+ private:
+  bool m_had = false;
+  std::string m_old;
+};
+
 TEST(ExfatTimeTest, ValidOffsetsGiveUtcWhateverTheLocalZone) {
-  const char* old = std::getenv("TZ");
-  const std::string saved = old != nullptr ? old : "";
-  setenv("TZ", "XXX-3", 1);  // ignored when the stamp carries its offset
+  CScopedZone zone("XXX-3");  // ignored when the stamp carries its offset
   struct Case {
     uint32_t packed;
     uint8_t tenMs;
@@ -45,18 +70,16 @@ TEST(ExfatTimeTest, ValidOffsetsGiveUtcWhateverTheLocalZone) {
     EXPECT_TRUE(ConvertExfatTime(c.packed, c.tenMs, c.offset, &utc));
     EXPECT_EQ(Ticks(utc), c.expected);
   }
-  if (old != nullptr) setenv("TZ", saved.c_str(), 1); else unsetenv("TZ");
 }
 
+#ifndef _WIN32
 TEST(ExfatTimeTest, WithoutAValidOffsetTheStampIsLocal) {
-  const char* old = std::getenv("TZ");
-  const std::string saved = old != nullptr ? old : "";
-  setenv("TZ", "XXX-8", 1);  // eight hours east of UTC
+  CScopedZone zone("XXX-8");  // eight hours east of UTC
   FILETIME utc{};
   EXPECT_TRUE(ConvertExfatTime(Pack(2020, 1, 2, 3, 4, 6), 0, 0x20, &utc));  // offset bits without the valid bit
   EXPECT_EQ(Ticks(utc), 132223790460000000ull);
-  if (old != nullptr) setenv("TZ", saved.c_str(), 1); else unsetenv("TZ");
 }
+#endif
 
 TEST(ExfatTimeTest, ImpossibleStampsFail) {
   FILETIME utc{};

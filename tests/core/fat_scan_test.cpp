@@ -475,8 +475,18 @@ TEST_F(FatScanTest, TheShownFolderHearsOfEveryFileAndSubfolder) {
   }
   EXPECT_EQ(files, 10);
   EXPECT_EQ(folders, 3);
-  // Deleted entries below Live and Old report their top folders' images.
-  EXPECT_GE(images, 2);
+  // Deleted entries below Live turn its image; Old, deleted itself, keeps its own.
+  EXPECT_EQ(images, 1);
+  for (TreeItem child = catalogue->tree.GetChild(root); child != 0; child = catalogue->tree.GetNextSibling(child)) {
+    char text[64] = "";
+    int image = -1;
+    ASSERT_TRUE(catalogue->tree.GetItem(child, text, sizeof(text), &image, nullptr, nullptr));
+    if (image == kImageFolderWithDeleted) {
+      EXPECT_TRUE(std::any_of(frame.messages.begin(), frame.messages.end(), [&](const auto& m) {
+        return m.message == UM_CHILD_IMAGE_CHANGED && static_cast<TreeItem>(m.lParam) == child;
+      })) << text;
+    }
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform/memory/in_memory_tree.h"
 #include "platform/message_target.h"
 #include "platform/mirrored_tree_control.h"
+#include "platform/unseen_sends.h"
 
 namespace restavo {
 namespace {
@@ -117,14 +118,28 @@ TEST_P(TreePopulationTest, MarkDeletedUpwardMarksEveryLiveAncestorAndPassesDelet
   const TreeItem bItem = b->InsertUnderParent("b", true, a, Tree(), 0, nullptr);
   const TreeItem cItem = c->InsertUnderParent("c", false, b, Tree(), 0, nullptr);
   d->InsertUnderParent("d", true, c, Tree(), 0, nullptr);
-  c->MarkDeletedUpward(Tree(), &m_frame, aItem);  // a shows in the list: b is its child
+  c->MarkDeletedUpward(Tree(), &m_frame, bItem);  // b shows in the list: c is its child
   EXPECT_EQ(Image(cItem), 4);
   EXPECT_EQ(Image(bItem), 3);
   EXPECT_EQ(Image(aItem), 4);
+  EXPECT_EQ(m_frame.m_messages, (std::vector<Message>{{UM_CHILD_IMAGE_CHANGED, bItem, cItem}}));
+
+  // The list's rows already show these images: nothing to tell again.
+  m_frame.m_messages.clear();
+  c->MarkDeletedUpward(Tree(), &m_frame, bItem);
+  c->MarkDeletedUpward(Tree(), &m_frame, aItem);  // b kept its deleted image
+  EXPECT_TRUE(m_frame.m_messages.empty());
+
+  // Told everything, the window hears of every child on the way.
+  SetSkipUnseenSends(false);
+  c->MarkDeletedUpward(Tree(), &m_frame, aItem);
+  SetSkipUnseenSends(true);
   EXPECT_EQ(m_frame.m_messages, (std::vector<Message>{{UM_CHILD_IMAGE_CHANGED, aItem, bItem}}));
 
   m_frame.m_messages.clear();
+  SetSkipUnseenSends(false);
   c->MarkDeletedUpward(Tree(), &m_frame, 0);  // nothing shown: nobody to tell
+  SetSkipUnseenSends(true);
   EXPECT_TRUE(m_frame.m_messages.empty());
 }
 
