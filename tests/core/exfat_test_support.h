@@ -11,6 +11,7 @@
 #include "core/ntfs_test_support.h"
 #include "platform/critical_section.h"
 #include "platform/memory/in_memory_tree.h"
+#include "platform/text_codec.h"
 #include "volume/disk_volume.h"
 
 namespace restavo {
@@ -47,8 +48,11 @@ class CScannedCatalogue {
     volume->Scan(&stop, nullptr, &m_folders, &m_tree, nullptr, &m_lock, nullptr);
     for (const auto& folder : m_folders.Entries()) {
       const std::string prefix = FolderPath(folder.second);
-      for (const CFileEntry& file : folder.second->m_files)
-        m_files.push_back({prefix.empty() ? file.m_name : prefix + "/" + file.m_name, &file});
+      // Paths in UTF-8, as the manifests hold them (the catalogue's code page differs on Windows).
+      for (const CFileEntry& file : folder.second->m_files) {
+        const std::string path = prefix.empty() ? file.m_name : prefix + "/" + file.m_name;
+        m_files.push_back({platform::CatalogueToUtf8(path), &file});
+      }
     }
   }
   const ScannedFile* Find(const std::string& path) const {
