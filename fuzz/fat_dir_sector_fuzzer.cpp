@@ -4,7 +4,6 @@
 // allocation table calls every cluster free, so the free-space pass reads all
 // of it; the same bytes also go to the recognisers directly, in pieces of
 // every length.
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -18,6 +17,7 @@
 #include "platform/critical_section.h"
 #include "platform/memory/in_memory_tree.h"
 #include "platform/raw_device.h"
+#include "scratch_image.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ std::vector<uint8_t> MakeImage(const uint8_t* data, size_t size) {
 }
 
 const std::string& ImagePath() {
-  static const std::string path = "/tmp/restavo_fat_dir_sector_fuzz_" + std::to_string(getpid()) + ".img";
+  static const std::string path = fuzzing::ScratchPrefix("fat_dir_sector") + ".img";
   return path;
 }
 
@@ -58,11 +58,7 @@ const std::string& ImagePath() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace restavo;
   const std::vector<uint8_t> image = MakeImage(data, size);
-  FILE* file = std::fopen(ImagePath().c_str(), "wb");
-  if (file == nullptr) return 0;
-  const bool written = std::fwrite(image.data(), 1, image.size(), file) == image.size();
-  std::fclose(file);
-  if (!written) return 0;
+  if (!fuzzing::WriteImage(ImagePath(), image.data(), image.size())) return 0;
   platform::RegisterDriveImage('Y', ImagePath());
 
   CFatVolume volume;

@@ -1,8 +1,6 @@
 // Open, scan and recover over an arbitrary image: none of it may crash, hang
 // or read outside a buffer, whatever the boot sector, the allocation table
 // and the directories say.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -14,29 +12,14 @@
 #include "platform/critical_section.h"
 #include "platform/memory/in_memory_tree.h"
 #include "platform/raw_device.h"
-
-namespace {
-
-const std::string& ScratchPrefix() {
-  static const std::string prefix = "/tmp/restavo_fat_fuzz_" + std::to_string(getpid());
-  return prefix;
-}
-
-bool WriteImage(const std::string& path, const uint8_t* data, size_t size) {
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return false;
-  const bool ok = std::fwrite(data, 1, size, file) == size;
-  std::fclose(file);
-  return ok;
-}
-
-}  // namespace
+#include "scratch_image.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace restavo;
-  const std::string image = ScratchPrefix() + ".img";
-  const std::string output = ScratchPrefix() + ".out";
-  if (!WriteImage(image, data, size)) return 0;
+  static const std::string prefix = fuzzing::ScratchPrefix("fat");
+  const std::string image = prefix + ".img";
+  const std::string output = prefix + ".out";
+  if (!fuzzing::WriteImage(image, data, size)) return 0;
   platform::RegisterDriveImage('Z', image);
 
   CFatVolume volume;
