@@ -13,17 +13,8 @@ work=$(mktemp -d "${RESTAVO_BINARY_DIR:-/tmp}/recover_accounting.XXXXXX")
 trap 'chmod -R u+w "$work" 2>/dev/null; rm -rf "$work"' EXIT
 export TZ=UTC MTOOLS_NO_VFAT=0 LANG=C.UTF-8
 unset LC_ALL LC_MESSAGES
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-expect_status() {
-  local wanted=$1; shift
-  "$@" >"$work/out" 2>"$work/err"
-  local status=$?
-  [ "$status" -eq "$wanted" ] || fail "exit $status, not $wanted: ${*:2} ($(head -c 300 "$work/err"))"
-}
-expect_err_line() { grep -qxF -- "$1" "$work/err" || fail "stderr lacks: $1 (has: $(head -c 400 "$work/err"))"; }
+. "$(dirname "$0")/lib/expect.sh"
 expect_same() { cmp -s "$1" "$2" || fail "${2#$work/} differs from ${1#$work/}"; }
-expect_absent() { [ ! -e "$1" ] || fail "${1#$work/} should not exist"; }
 
 # Nine deleted files in one folder; the fifth is large and starts where it
 # stood before it was replaced, so its free-cluster run runs past the end of

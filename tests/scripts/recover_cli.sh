@@ -12,18 +12,8 @@ work=$(mktemp -d "${RESTAVO_BINARY_DIR:-/tmp}/recover_cli.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 export TZ=UTC MTOOLS_NO_VFAT=0 LANG=C.UTF-8
 unset LC_ALL LC_MESSAGES
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-# WANTED COMMAND...: runs it with stdout/stderr in $work/out and $work/err.
-expect_status() {
-  local wanted=$1; shift
-  "$@" >"$work/out" 2>"$work/err"
-  local status=$?
-  [ "$status" -eq "$wanted" ] || fail "exit $status, not $wanted: ${*:2} ($(head -c 300 "$work/err"))"
-}
-expect_err_line() { grep -qxF -- "$1" "$work/err" || fail "stderr lacks: $1 (has: $(head -c 300 "$work/err"))"; }
+. "$(dirname "$0")/lib/expect.sh"
 expect_text() { [ "$(cat "$1" 2>/dev/null)" = "$2" ] || fail "${1#$work/} does not hold '$2'"; }
-expect_absent() { [ ! -e "$1" ] || fail "${1#$work/} should not exist"; }
 tree_of() { (cd "$1" && find . -mindepth 1 | LC_ALL=C sort | tr '\n' '|'); }
 
 printf 'hello\n' >"$work/hello.txt"
