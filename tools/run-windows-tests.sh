@@ -31,6 +31,10 @@ if [ -f "$data/6-undel-fat.zip" ] && [ -f "$data/7-undel-ntfs.zip" ] && command 
   RESTAVO_GUI_DRIVES="$RESTAVO_GUI_DRIVES U:DFTT6 V:DFTT7"
 fi
 export RESTAVO_GUI_DRIVES
+# The random-action test's volume stays out of the samples every window test walks.
+bash "$root/tools/make-monkey-volume.sh" "$samples/monkey-fat32.img" >/dev/null
+restavo_wine_map_drive M "$samples/monkey-fat32.img"
+export RESTAVO_MONKEY_DRIVE=M
 export RESTAVO_SCREENSHOT_DIR
 RESTAVO_SCREENSHOT_DIR=$(restavo_winepath "$(mkdir -p "$build_dir/gui-frame" && cd "$build_dir/gui-frame" && pwd)")
 restavo_xvfb_start "$build_dir/wintests-x"

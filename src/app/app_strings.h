@@ -14,6 +14,8 @@ constexpr unsigned IDS_IDLE_MESSAGE = 57345;
 // Status texts of the scan run.
 constexpr unsigned IDS_RECOVER_AFTER_SCAN = 61332;
 constexpr unsigned IDS_SCANNING_FREE_SPACE = 61333;
+// The recover command's output path is longer than a folder path may be.
+constexpr unsigned IDS_OUTPUT_PATH_TOO_LONG = 61334;
 // The file list's column titles.
 constexpr unsigned IDS_COLUMN_NAME = 61320;
 constexpr unsigned IDS_COLUMN_SIZE = 61321;

@@ -356,6 +356,9 @@ LRESULT CMainFrame::OnRecoverStatus(WPARAM wParam, LPARAM) {
   std::string text = wParam != 0 ? FormatResString(IDS_RECOVERING_FILE, reinterpret_cast<const char*>(wParam))
                                  : LoadResString(IDS_RECOVERY_DONE);
   m_wndStatusBar.SetPaneText(0, text.c_str(), true);
+  // The run is over (the worker cleared the flag before telling): the
+  // buttons follow now, as a sent message does not wake the idle update.
+  if (wParam == 0) UpdateControlBars();
   return 0;
 }
 

@@ -9,6 +9,7 @@
 #include "app/files_list_view.h"
 #include "app/file_list_item.h"
 #include "app/files_tree_view.h"
+#include "app/app_strings.h"
 #include "app/main_frame.h"
 #include "app/recover_dialog.h"
 #include "catalogue/folder_entry.h"
@@ -19,8 +20,10 @@
 #include "output/output_path.h"
 #include "output/output_record.h"
 #include "platform/progress_throttle.h"
+#include "platform/resource_strings.h"
 #include "resource.h"
 #include "settings/application_settings.h"
+#include "winlib/win_app.h"
 
 namespace restavo {
 
@@ -109,7 +112,10 @@ std::unique_ptr<CRecoverJob> CMainFrame::PrepareRecovery(void* view, HTREEITEM s
   if (options.m_saveStructure == 1) path += ItemPath(m_treeControl, structureItem);
 
   char prepared[kOutputPathSize] = "";
-  if (path.size() >= sizeof(prepared)) return nullptr;
+  if (path.size() >= sizeof(prepared) || path.size() > kMaxFolderPath) {
+    AfxMessageBox(LoadResString(IDS_OUTPUT_PATH_TOO_LONG).c_str(), MB_ICONERROR | MB_OK);
+    return nullptr;
+  }
   std::memcpy(prepared, path.c_str(), path.size() + 1);
   bool skip = false, skipAll = false;
   if (!PrepareOutputPath(prepared, sizeof(prepared), true, &skip, &skipAll) || skip || skipAll) return nullptr;
@@ -229,6 +235,8 @@ void CMainFrame::StopRecovery() {
   m_wndToolBar.SendMessage(TB_ENABLEBUTTON, ID_STOP_RECOVERY, MAKELPARAM(FALSE, 0));
   DispatchUntil([](CMainFrame* frame) { return !frame->m_recovering.load(); }, m_hRecoverThread);
   m_wndToolBar.SendMessage(TB_ENABLEBUTTON, ID_STOP_RECOVERY, MAKELPARAM(TRUE, 0));
+  // The rules have the last word: no run, so the stop button goes grey again.
+  UpdateControlBars();
 }
 
 }  // namespace restavo

@@ -48,10 +48,9 @@ void CRecoverDialog::DoDataExchange(CDataExchange* dx) {
 
 void CRecoverDialog::OnBrowse() {
   UpdateData(true);
-  CWnd* main = AfxGetMainWnd();
+  // Owned by this dialog: the main window under it stays disabled.
   bool chosen = false;
-  m_outputFolder = BrowseForFolder(m_outputFolder, LoadResString(IDS_BROWSE_TITLE).c_str(),
-                                   main != nullptr ? main->m_hWnd : nullptr, &chosen);
+  m_outputFolder = BrowseForFolder(m_outputFolder, LoadResString(IDS_BROWSE_TITLE).c_str(), m_hWnd, &chosen);
   if (chosen) UpdateData(false);
 }
 

@@ -4,8 +4,7 @@
 
 #include "app/bad_name_dialog.h"
 #include "platform/resource_strings.h"
-#include "winlib/win_app.h"
-#include "winlib/wnd.h"
+#include "winlib/dialog.h"
 
 namespace restavo {
 
@@ -15,14 +14,9 @@ int CWindowPrompt::ShowMessage(const char* text, const char* caption, UINT flags
     appName = LoadResString(IDS_APP_NAME);
     caption = appName.c_str();
   }
-  // Owned by the main window when asked on its thread; a worker's box stands
-  // on its own, as its thread owns no window.
-  CWnd* main = AfxGetMainWnd();
-  HWND owner = nullptr;
-  if (main != nullptr && main->m_hWnd != nullptr &&
-      ::GetWindowThreadProcessId(main->m_hWnd, nullptr) == ::GetCurrentThreadId()) {
-    owner = main->m_hWnd;
-  }
+  // Owned by the dialog it is asked from (the main window when none is
+  // open); a worker's box stands on its own, as its thread owns no window.
+  const HWND owner = CDialog::PromptOwner();
   return ::MessageBoxA(owner, text, caption, flags);
 }
 

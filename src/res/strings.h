@@ -52,3 +52,5 @@ RESTAVO_STRING(61331, "无法写入恢复的文件（磁盘已满、没有权限
 /* Texts of the main frame's scan and recovery rules. */
 RESTAVO_STRING(61332, "正在扫描分区，扫描结束或停止后才能恢复文件。")
 RESTAVO_STRING(61333, "正在扫描可用空间...")
+/* The recover command's own texts. */
+RESTAVO_STRING(61334, "输出路径太长，无法恢复文件。请选择一个较短的输出文件夹。")

@@ -17,6 +17,10 @@ namespace {
 
 CDialog::InitObserver g_initObserver = nullptr;
 
+// The modal dialogs running on this thread, innermost last (each DoModal
+// keeps the one it covers).
+thread_local CDialog* t_innermostModal = nullptr;
+
 // Over the owner's middle (the screen's without one), kept on the work area.
 void CenterOverOwner(HWND dialog) {
   RECT box, over, area;
@@ -41,20 +45,33 @@ CDialog::InitObserver CDialog::SetInitObserver(InitObserver observer) {
   return previous;
 }
 
-INT_PTR CDialog::DoModal() {
-  HWND owner = m_pParent != nullptr ? m_pParent->m_hWnd : nullptr;
-  if (owner == nullptr) {
-    // The main window owns the dialog only on its own thread: a worker's
-    // dialog must not disable a window another thread serves.
-    CWnd* main = AfxGetMainWnd();
-    if (main != nullptr && main->m_hWnd != nullptr &&
-        ::GetWindowThreadProcessId(main->m_hWnd, nullptr) == ::GetCurrentThreadId()) {
-      owner = main->m_hWnd;
-    }
+HWND CDialog::PromptOwner() {
+  for (CDialog* dialog = t_innermostModal; dialog != nullptr; dialog = dialog->m_pCovered) {
+    if (dialog->m_hWnd != nullptr && ::IsWindow(dialog->m_hWnd)) return dialog->m_hWnd;
   }
-  CCreationScope scope(this);  // the dialog window gets this object before its first message
-  return ::DialogBoxParamA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(m_templateId), owner, &CDialog::DialogProc,
-                           reinterpret_cast<LPARAM>(this));
+  // The main window only on its own thread: a worker's box must not
+  // disable a window another thread serves.
+  CWnd* main = AfxGetMainWnd();
+  if (main != nullptr && main->m_hWnd != nullptr &&
+      ::GetWindowThreadProcessId(main->m_hWnd, nullptr) == ::GetCurrentThreadId()) {
+    return main->m_hWnd;
+  }
+  return nullptr;
+}
+
+INT_PTR CDialog::DoModal() {
+  HWND owner = m_pParent != nullptr ? m_pParent->m_hWnd : PromptOwner();
+  m_pCovered = t_innermostModal;
+  t_innermostModal = this;
+  INT_PTR result;
+  {
+    CCreationScope scope(this);  // the dialog window gets this object before its first message
+    result = ::DialogBoxParamA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(m_templateId), owner,
+                               &CDialog::DialogProc, reinterpret_cast<LPARAM>(this));
+  }
+  t_innermostModal = m_pCovered;
+  m_pCovered = nullptr;
+  return result;
 }
 
 INT_PTR CALLBACK CDialog::DialogProc(HWND window, UINT message, WPARAM, LPARAM lParam) {

@@ -43,6 +43,12 @@ class CDialog : public CWnd {
 
   UINT GetTemplateId() const { return m_templateId; }
 
+  // The window that owns a box or dialog asked for on this thread now: the
+  // innermost modal dialog running here, else the main window when this
+  // thread serves it, else none. A box owned by any other window would
+  // enable that window again as it closes, under the dialog still open.
+  static HWND PromptOwner();
+
  protected:
   virtual bool OnInitDialog();
   virtual void DoDataExchange(CDataExchange*) {}
@@ -56,6 +62,10 @@ class CDialog : public CWnd {
 
   UINT m_templateId;
   CWnd* m_pParent;
+
+ private:
+  // The modal dialog this one runs over on the same thread, while it runs.
+  CDialog* m_pCovered = nullptr;
 };
 
 }  // namespace restavo

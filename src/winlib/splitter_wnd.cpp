@@ -76,7 +76,11 @@ void CSplitterWnd::RecalcLayout() {
     }
     x += width + kBarWidth;
   }
-  Invalidate();
+  // Every pane repaints whole, children included: a pane moved or resized
+  // only repaints what it newly uncovers, while the frame's own background
+  // may have been painted over its old area (the list and its header would
+  // stay blank until something else invalidated them).
+  ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
 int CSplitterWnd::HitBar(int x) const {

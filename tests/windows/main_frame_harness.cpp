@@ -100,6 +100,17 @@ bool PumpUntil(const std::function<bool()>& done, DWORD limitMs) {
   return true;
 }
 
+void PumpPending() {
+  MSG message;
+  // Bounded: a window that invalidates itself as it paints would never let
+  // the queue run dry.
+  for (int dispatched = 0; dispatched < 100000 && ::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE); ++dispatched) {
+    if (message.message == WM_QUIT) continue;
+    ::TranslateMessage(&message);
+    ::DispatchMessageA(&message);
+  }
+}
+
 std::vector<TreeRow> ReadTree(HWND tree) {
   std::vector<TreeRow> rows;
   struct Pending {

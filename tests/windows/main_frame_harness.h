@@ -61,6 +61,10 @@ class CRecordingPrompt : public CUserPrompt {
 // queue is told to quit (false).
 bool PumpUntil(const std::function<bool()>& done, DWORD limitMs = 180000);
 
+// Dispatches what is queued now, paints included, until nothing is left
+// (a quit message is dropped, as PumpUntil drops it).
+void PumpPending();
+
 // A tree item as a client reads it.
 struct TreeRow {
   HTREEITEM item;

@@ -9,6 +9,7 @@
 // when the next command is sent.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -341,6 +342,120 @@ TEST_F(MainFrameStress, ListRecoveryTakesTheSelectionBeforeTheDialog) {
     if (c == '?') c = '_';
   EXPECT_EQ(FilesIn(g_options.folder), std::vector<std::string>{written});
   g_list = nullptr;
+}
+
+// Where a child window lies, in the client coordinates of `parent`.
+RECT RectIn(HWND parent, HWND child) {
+  RECT rect;
+  ::GetWindowRect(child, &rect);
+  ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rect), 2);
+  return rect;
+}
+
+std::string Show(const RECT& rect) {
+  return "(" + std::to_string(rect.left) + "," + std::to_string(rect.top) + ")-(" + std::to_string(rect.right) + "," +
+         std::to_string(rect.bottom) + ")";
+}
+
+COLORREF PixelOf(HWND window, POINT point) {
+  HDC dc = ::GetDC(window);
+  const COLORREF colour = ::GetPixel(dc, point.x, point.y);
+  ::ReleaseDC(window, dc);
+  return colour;
+}
+
+// Pixels dark enough to be text along the middle line of a window.
+int DarkPixelsAcross(HWND window) {
+  RECT client;
+  ::GetClientRect(window, &client);
+  HDC dc = ::GetDC(window);
+  int dark = 0;
+  for (int x = 0; x < client.right; ++x) {
+    const COLORREF colour = ::GetPixel(dc, x, client.bottom / 2);
+    if (colour != CLR_INVALID && GetRValue(colour) + GetGValue(colour) + GetBValue(colour) < 200) ++dark;
+  }
+  ::ReleaseDC(window, dc);
+  return dark;
+}
+
+// Maximize, restore and a dragged edge: the splitter fills the frame between
+// its bars, the list fills the splitter right of the bar, and the list's
+// header spans the list; and both are painted anew, not left as the frame's
+// background over their old area, each time without another folder being
+// selected.
+TEST_F(MainFrameStress, ListFollowsItsPaneThroughEverySizeChange) {
+  CFrameSession session(&m_prompt);
+  ASSERT_TRUE(session.Created());
+  ASSERT_TRUE(session.Scan(m_letter));
+  const std::vector<TreeRow> tree = ReadTree(session.TreeHandle());
+  ASSERT_FALSE(tree.empty());
+  ASSERT_TRUE(session.ShowFolder(tree.front().item));
+  const HWND frame = session.Handle();
+  const HWND splitter = session.Frame()->Splitter().m_hWnd;
+  const HWND list = session.ListHandle();
+  const HWND header = ListView_GetHeader(list);
+  ASSERT_NE(header, nullptr);
+  RECT start;
+  ::GetWindowRect(frame, &start);
+  struct Change {
+    const char* what;
+    void (*apply)(HWND frame, const RECT& start);
+  };
+  const Change changes[] = {
+      {"maximized", [](HWND window, const RECT&) { ::ShowWindow(window, SW_MAXIMIZE); }},
+      {"restored", [](HWND window, const RECT&) { ::ShowWindow(window, SW_RESTORE); }},
+      {"right edge dragged out",
+       [](HWND window, const RECT& was) {
+         ::SetWindowPos(window, nullptr, 0, 0, was.right - was.left + 150, was.bottom - was.top + 60,
+                        SWP_NOMOVE | SWP_NOZORDER);
+       }},
+      {"right edge dragged in",
+       [](HWND window, const RECT& was) {
+         ::SetWindowPos(window, nullptr, 0, 0, was.right - was.left - 120, was.bottom - was.top - 40,
+                        SWP_NOMOVE | SWP_NOZORDER);
+       }},
+  };
+  int shot = 0;
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    RECT before;
+    ::GetWindowRect(list, &before);
+    change.apply(frame, start);
+    PumpPending();
+    RECT frameClient, splitterRect = RectIn(frame, splitter), listRect = RectIn(splitter, list);
+    ::GetClientRect(frame, &frameClient);
+    EXPECT_EQ(splitterRect.left, frameClient.left) << Show(splitterRect);
+    EXPECT_EQ(splitterRect.right, frameClient.right) << Show(splitterRect);
+    RECT splitterClient, listClient;
+    ::GetClientRect(splitter, &splitterClient);
+    EXPECT_EQ(listRect.right, splitterClient.right) << Show(listRect) << " in " << Show(splitterClient);
+    EXPECT_EQ(listRect.top, 0);
+    EXPECT_EQ(listRect.bottom, splitterClient.bottom) << Show(listRect) << " in " << Show(splitterClient);
+    ::GetClientRect(list, &listClient);
+    const RECT headerRect = RectIn(list, header);
+    EXPECT_TRUE(::IsWindowVisible(header));
+    EXPECT_EQ(headerRect.left, 0) << Show(headerRect);
+    EXPECT_EQ(headerRect.right, listClient.right) << Show(headerRect) << " in " << Show(listClient);
+    EXPECT_GT(headerRect.bottom, headerRect.top);
+    RECT after;
+    ::GetWindowRect(list, &after);
+    EXPECT_TRUE(after.right - after.left != before.right - before.left ||
+                after.bottom - after.top != before.bottom - before.top)
+        << "the list kept its size " << Show(after);
+    // What the windows hold now, read from their own surfaces: the list's
+    // empty rows in its background colour, the header with its titles.
+    const COLORREF background = ListView_GetBkColor(list);
+    EXPECT_EQ(PixelOf(list, {4, listClient.bottom - 4}), background) << "the list's lower left corner";
+    EXPECT_EQ(PixelOf(list, {listClient.right - 4, listClient.bottom - 4}), background)
+        << "the list's lower right corner";
+    EXPECT_GT(DarkPixelsAcross(header), 0) << "the header shows no titles";
+    // The screen cannot be read back over a maximized window here.
+    const char* folder = std::getenv("RESTAVO_SCREENSHOT_DIR");
+    if (folder != nullptr && !::IsZoomed(frame)) {
+      const std::string path = std::string(folder) + "\\resized-" + std::to_string(++shot) + ".bmp";
+      EXPECT_TRUE(session.SaveScreenshot(path)) << path;
+    }
+  }
 }
 
 }  // namespace
