@@ -15,6 +15,7 @@
 
 #include "app/app_strings.h"
 #include "app/files_list_view.h"
+#include "app/window_prompt.h"
 #include "platform/resource_strings.h"
 #include "platform/tree_control.h"
 #include "resource.h"
@@ -455,6 +456,201 @@ TEST_F(MainFrameStress, ListFollowsItsPaneThroughEverySizeChange) {
       const std::string path = std::string(folder) + "\\resized-" + std::to_string(++shot) + ".bmp";
       EXPECT_TRUE(session.SaveScreenshot(path)) << path;
     }
+  }
+}
+
+bool ButtonEnabled(CFrameSession& session, UINT id) {
+  return ::SendMessageA(session.Frame()->ToolBar().m_hWnd, TB_ISBUTTONENABLED, id, 0) != 0;
+}
+
+// The toolbar shows the end of a run as soon as the run is over, whether it
+// ran out or was stopped, with no input (and so no idle update) after it.
+TEST_F(MainFrameStress, ToolbarShowsTheEndOfARecoveryWithoutInput) {
+  for (const bool stopped : {false, true}) {
+    SCOPED_TRACE(stopped ? "stopped with F8" : "ran to its end");
+    CFrameSession session(&m_prompt);
+    ASSERT_TRUE(session.Created());
+    ASSERT_TRUE(StartTreeRecovery(session, FreshDir("gui-stress-buttons")));
+    // What the idle update shows once the run has started.
+    session.Frame()->SendMessage(WM_IDLEUPDATECMDUI, TRUE);
+    ASSERT_TRUE(ButtonEnabled(session, ID_STOP_RECOVERY));
+    ASSERT_FALSE(ButtonEnabled(session, ID_RECOVER));
+    // The options gave the focus back to the frame, which hands it to the list.
+    ::SetFocus(session.TreeHandle());
+    if (stopped) session.Command(ID_STOP_RECOVERY);
+    ASSERT_TRUE(WaitForRecoveryEnd(session));
+    EXPECT_FALSE(ButtonEnabled(session, ID_STOP_RECOVERY));
+    EXPECT_TRUE(ButtonEnabled(session, ID_RECOVER));
+  }
+}
+
+// The real message box, asked from the recover options: its owner is
+// recorded as it is made and it is answered No at once; then, back in the
+// options' own loop, the state is read and the options are finished.
+struct QuestionRun {
+  HWND dialog = nullptr;
+  HWND boxOwner = nullptr;
+  bool dialogEnabled = false;
+  bool dialogVisible = false;
+  bool frameEnabled = true;
+  std::string finalFolder;  // empty: Cancel; otherwise OK with this folder
+  HHOOK shown = nullptr;
+  HHOOK creation = nullptr;
+  HHOOK fetch = nullptr;
+};
+QuestionRun g_question;
+const UINT kReadState = ::RegisterWindowMessageA("restavo-test-read-options-state");
+
+// OK once the options show, as a user presses it.
+LRESULT CALLBACK PressOkWhenShown(int code, WPARAM wParam, LPARAM lParam) {
+  const auto* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
+  if (code == HC_ACTION && call->hwnd == g_question.dialog && call->message == WM_SHOWWINDOW && call->wParam) {
+    ::PostMessageA(g_question.dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  }
+  return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+LRESULT CALLBACK AnswerNoAsMade(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HCBT_CREATEWND && g_question.boxOwner == nullptr) {
+    const HWND box = reinterpret_cast<HWND>(wParam);
+    char name[16] = {};
+    ::GetClassNameA(box, name, sizeof(name));
+    if (std::string(name) == "#32770" && box != g_question.dialog) {
+      g_question.boxOwner = reinterpret_cast<CBT_CREATEWNDA*>(lParam)->lpcs->hwndParent;
+      ::PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDNO, BN_CLICKED), 0);
+      ::PostMessageA(g_question.dialog, kReadState, 0, 0);
+    }
+  }
+  return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+LRESULT CALLBACK ReadStateWhenFetched(int code, WPARAM wParam, LPARAM lParam) {
+  auto* message = reinterpret_cast<MSG*>(lParam);
+  if (code == HC_ACTION && wParam == PM_REMOVE && message->message == kReadState) {
+    message->message = WM_NULL;
+    g_question.dialogEnabled = ::IsWindowEnabled(g_question.dialog) != FALSE;
+    g_question.dialogVisible = ::IsWindowVisible(g_question.dialog) != FALSE;
+    g_question.frameEnabled = ::IsWindowEnabled(g_frame) != FALSE;
+    if (g_question.finalFolder.empty()) {
+      ::PostMessageA(g_question.dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    } else {
+      ::SetDlgItemTextA(g_question.dialog, IDC_OUTPUT_FOLDER, g_question.finalFolder.c_str());
+      ::PostMessageA(g_question.dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    }
+  }
+  return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+void AskAndAnswerNo(CDialog* dialog) {
+  if (dialog->GetTemplateId() != IDD_RECOVER) return;
+  ++g_options.shown;
+  g_question.dialog = dialog->m_hWnd;
+  const DWORD thread = ::GetCurrentThreadId();
+  g_question.shown = ::SetWindowsHookExA(WH_CALLWNDPROC, &PressOkWhenShown, nullptr, thread);
+  g_question.creation = ::SetWindowsHookExA(WH_CBT, &AnswerNoAsMade, nullptr, thread);
+  g_question.fetch = ::SetWindowsHookExA(WH_GETMESSAGE, &ReadStateWhenFetched, nullptr, thread);
+  ::SetDlgItemTextA(dialog->m_hWnd, IDC_OUTPUT_FOLDER, g_options.folder.c_str());
+  ::CheckDlgButton(dialog->m_hWnd, IDC_SAVE_STRUCTURE, BST_UNCHECKED);
+}
+
+// The program's own message boxes, recorded besides.
+class CRealBoxPrompt : public CRecordingPrompt {
+ public:
+  int ShowMessage(const char* text, const char* caption, UINT flags) override {
+    CRecordingPrompt::ShowMessage(text, caption, flags);
+    return m_real.ShowMessage(text, caption, flags);
+  }
+
+ private:
+  CWindowPrompt m_real;
+};
+
+// No to the options' question (a folder on the drive being read, a folder
+// that does not exist) leaves the options open, enabled and modal over a
+// disabled frame; they still finish with OK or Cancel, and F7 opens them
+// again afterwards.
+TEST_F(MainFrameStress, NoToAnOptionsQuestionKeepsTheOptionsModal) {
+  struct Case {
+    const char* what;
+    std::string folder;
+    bool finishWithOk;
+  };
+  const std::string output = FreshDir("gui-stress-question");
+  const Case cases[] = {
+      {"a folder on the drive being read", std::string(1, m_letter) + ":\\recovered\\", false},
+      {"a folder that does not exist", output + "missing\\", true},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    CRealBoxPrompt prompt;
+    CFrameSession session(&prompt);
+    ASSERT_TRUE(session.Created());
+    ASSERT_TRUE(session.Scan(m_letter));
+    const std::vector<TreeRow> tree = ReadTree(session.TreeHandle());
+    ASSERT_FALSE(tree.empty());
+    ASSERT_TRUE(session.ShowFolder(tree.front().item));
+    g_frame = session.Handle();
+    g_question = QuestionRun{};
+    g_question.finalFolder = test.finishWithOk ? output : std::string();
+    g_options.folder = test.folder;
+    CDialog::SetInitObserver(&AskAndAnswerNo);
+    ::SetFocus(session.TreeHandle());
+    session.Command(ID_RECOVER);
+    ::UnhookWindowsHookEx(g_question.shown);
+    ::UnhookWindowsHookEx(g_question.creation);
+    ::UnhookWindowsHookEx(g_question.fetch);
+    CDialog::SetInitObserver(&AnswerOptions);
+    ASSERT_EQ(g_options.shown, 1);
+    ASSERT_EQ(prompt.Messages().size(), 1u);
+    EXPECT_EQ(g_question.boxOwner, g_question.dialog) << "the question is not owned by the options";
+    EXPECT_TRUE(g_question.dialogVisible);
+    EXPECT_TRUE(g_question.dialogEnabled);
+    EXPECT_FALSE(g_question.frameEnabled) << "the frame came back under the open options";
+    EXPECT_TRUE(::IsWindowEnabled(g_frame)) << "the frame stayed disabled after the options closed";
+    EXPECT_FALSE(::IsWindow(g_question.dialog));
+    if (test.finishWithOk) {
+      EXPECT_TRUE(WaitForRecoveryEnd(session));
+      EXPECT_FALSE(FilesIn(output).empty());
+    } else {
+      EXPECT_FALSE(session.Frame()->IsRecovering());
+    }
+    // F7 works again: the options open (and are answered as usual).
+    g_options.folder = FreshDir("gui-stress-question-again");
+    ::SetFocus(session.TreeHandle());
+    session.Command(ID_RECOVER);
+    EXPECT_EQ(g_options.shown, 2);
+    EXPECT_TRUE(WaitForRecoveryEnd(session));
+    g_options.shown = 0;
+    g_frame = nullptr;
+  }
+}
+
+// An output path longer than a folder path may be is refused with a word,
+// before anything is created or started.
+TEST_F(MainFrameStress, TooLongAnOutputPathIsReported) {
+  CFrameSession session(&m_prompt);
+  ASSERT_TRUE(session.Created());
+  ASSERT_TRUE(session.Scan(m_letter));
+  const std::vector<TreeRow> tree = ReadTree(session.TreeHandle());
+  ASSERT_FALSE(tree.empty());
+  ASSERT_TRUE(session.ShowFolder(tree.front().item));
+  const std::string base = FreshDir("gui-stress-long");
+  for (const size_t length : {300u, 1100u}) {
+    SCOPED_TRACE(std::to_string(length) + " characters");
+    std::string folder = base;
+    while (folder.size() < length) folder += "deep folder\\";
+    g_options.folder = folder;
+    g_options.shown = 0;
+    const size_t before = m_prompt.Messages().size();
+    ::SetFocus(session.TreeHandle());
+    session.Command(ID_RECOVER);
+    ASSERT_EQ(g_options.shown, 1);
+    EXPECT_FALSE(session.Frame()->IsRecovering());
+    const std::vector<std::string> messages = m_prompt.Messages();
+    ASSERT_GT(messages.size(), before);
+    EXPECT_EQ(messages.back(), LoadResString(IDS_OUTPUT_PATH_TOO_LONG));
+    EXPECT_TRUE(FilesIn(base).empty());
+    EXPECT_EQ(::GetFileAttributesA((base + "deep folder").c_str()), INVALID_FILE_ATTRIBUTES);
   }
 }
 
