@@ -648,6 +648,7 @@ TEST_F(MainFrameStress, TooLongAnOutputPathIsReported) {
     EXPECT_FALSE(session.Frame()->IsRecovering());
     const std::vector<std::string> messages = m_prompt.Messages();
     ASSERT_GT(messages.size(), before);
+    EXPECT_FALSE(messages.back().empty());
     EXPECT_EQ(messages.back(), LoadResString(IDS_OUTPUT_PATH_TOO_LONG));
     EXPECT_TRUE(FilesIn(base).empty());
     EXPECT_EQ(::GetFileAttributesA((base + "deep folder").c_str()), INVALID_FILE_ATTRIBUTES);
