@@ -494,6 +494,7 @@ struct QuestionRun {
   bool dialogVisible = false;
   bool frameEnabled = true;
   std::string finalFolder;  // empty: Cancel; otherwise OK with this folder
+  bool okPressed = false;
   HHOOK shown = nullptr;
   HHOOK creation = nullptr;
   HHOOK fetch = nullptr;
@@ -504,7 +505,9 @@ const UINT kReadState = ::RegisterWindowMessageA("restavo-test-read-options-stat
 // OK once the options show, as a user presses it.
 LRESULT CALLBACK PressOkWhenShown(int code, WPARAM wParam, LPARAM lParam) {
   const auto* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
-  if (code == HC_ACTION && call->hwnd == g_question.dialog && call->message == WM_SHOWWINDOW && call->wParam) {
+  if (code == HC_ACTION && call->hwnd == g_question.dialog && call->message == WM_SHOWWINDOW && call->wParam &&
+      !g_question.okPressed) {
+    g_question.okPressed = true;
     ::PostMessageA(g_question.dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
   }
   return ::CallNextHookEx(nullptr, code, wParam, lParam);
