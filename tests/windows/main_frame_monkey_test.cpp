@@ -210,7 +210,7 @@ std::string FirstDifference(CFrameSession& session, const std::vector<ExpectedFo
 class CMonkeyRun {
  public:
   CMonkeyRun(unsigned seed, char monkeyDrive, CRecordingPrompt* prompt)
-      : m_seed(seed), m_random(seed), m_monkeyDrive(monkeyDrive), m_prompt(prompt) {
+      : m_random(seed), m_monkeyDrive(monkeyDrive), m_prompt(prompt) {
     m_drives.push_back(monkeyDrive);
     for (const MappedSample& sample : MappedSamples()) {
       if (sample.name == "FAT" || sample.name == "NTFS") m_drives.push_back(sample.letter);
@@ -449,7 +449,6 @@ class CMonkeyRun {
     return m_session->Created();
   }
 
-  unsigned m_seed;
   std::mt19937 m_random;
   char m_monkeyDrive;
   CRecordingPrompt* m_prompt;
