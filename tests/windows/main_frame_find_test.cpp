@@ -9,6 +9,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -266,6 +267,37 @@ TEST_F(MainFrameFind, TheDialogsOptionsAreSearchedAndStoredAtExit) {
   EXPECT_EQ(std::string(text.Text().c_str()), "Kept.TXT");
   EXPECT_EQ(ReadStored(misc, "bSearchMatchFullName").Dword(), 1u);
   EXPECT_EQ(ReadStored(misc, "bSearchMatchCase").Dword(), 1u);
+}
+
+// The dialog as it opens over the window, for people to look at.
+std::string g_dialogShot;
+bool g_dialogShotSaved = false;
+
+void CALLBACK CaptureAndCancel(HWND dialog, UINT, UINT_PTR timer, DWORD) {
+  ::KillTimer(dialog, timer);
+  g_dialogShotSaved = SaveWindowScreenshot(dialog, g_dialogShot);
+  ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+}
+
+void FillAndShoot(CDialog* dialog) {
+  ::SetDlgItemTextA(dialog->m_hWnd, IDC_FIND_TEXT, "\xbb\xd6\xb8\xb4*.txt");  // 恢复*.txt
+  ::CheckDlgButton(dialog->m_hWnd, IDC_FIND_WHOLE_NAME, BST_CHECKED);
+  ::SetTimer(dialog->m_hWnd, 1, 300, &CaptureAndCancel);
+}
+
+TEST_F(MainFrameFind, DialogScreenshot) {
+  const char* folder = std::getenv("RESTAVO_SCREENSHOT_DIR");
+  if (folder == nullptr) GTEST_SKIP() << "RESTAVO_SCREENSHOT_DIR is not set";
+  g_dialogShot = std::string(folder) + "\\find-dialog.bmp";
+  g_dialogShotSaved = false;
+  const CDialog::InitObserver previous = CDialog::SetInitObserver(&FillAndShoot);
+  {
+    CFrameSession session(&m_prompt);
+    ASSERT_TRUE(session.Created());
+    session.Command(ID_FIND);
+  }
+  CDialog::SetInitObserver(previous);
+  EXPECT_TRUE(g_dialogShotSaved) << g_dialogShot;
 }
 
 TEST_F(MainFrameFind, TheViewMenuOffersFindWithCtrlFAndF3) {
