@@ -77,8 +77,9 @@ void CMainFrame::FindNext() {
   const CCatalogueView view = {&m_treeControl, &m_folderMap, &m_catalogueLock};
   const TreeItem folder = FindNextFolderWithMatch(view, matcher, after);
   if (folder == 0) {
-    // Nothing after the selection: nothing at all, unless something lies before it.
-    if (after == 0 || FindNextFolderWithMatch(view, matcher, 0) == 0) {
+    // Nothing after the selection: nothing at all, unless something lies
+    // before it (the folder shown included: its rows above the selection).
+    if (after == 0 || FindNextFolderWithMatch(view, matcher, 0, after) == 0) {
       UserPrompt().ShowMessage(FormatResString(IDS_FIND_NOT_FOUND, text.c_str()).c_str(), nullptr, MB_ICONINFORMATION);
       return;
     }

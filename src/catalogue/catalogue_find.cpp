@@ -33,11 +33,13 @@ bool FolderHoldsMatch(const CCatalogueView& view, const CNameMatcher& matcher, T
   return false;
 }
 
-TreeItem FindNextFolderWithMatch(const CCatalogueView& view, const CNameMatcher& matcher, TreeItem after) {
+TreeItem FindNextFolderWithMatch(const CCatalogueView& view, const CNameMatcher& matcher, TreeItem after,
+                                 TreeItem last) {
   if (matcher.IsEmpty()) return 0;
   for (TreeItem folder = NextInTreeOrder(view.tree, after); folder != 0;
        folder = NextInTreeOrder(view.tree, folder)) {
     if (FolderHoldsMatch(view, matcher, folder)) return folder;
+    if (folder == last) break;
   }
   return 0;
 }

@@ -34,7 +34,8 @@ bool FolderHoldsMatch(const CCatalogueView& view, const CNameMatcher& matcher, T
 
 // The first folder in tree order after `after` (from the first top-level
 // folder when `after` is 0) that holds a match; 0 when there is none up to
-// the end of the tree.
-TreeItem FindNextFolderWithMatch(const CCatalogueView& view, const CNameMatcher& matcher, TreeItem after);
+// the end of the tree, or up to `last` (included) when that is not 0.
+TreeItem FindNextFolderWithMatch(const CCatalogueView& view, const CNameMatcher& matcher, TreeItem after,
+                                 TreeItem last = 0);
 
 }  // namespace restavo

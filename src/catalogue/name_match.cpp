@@ -7,6 +7,9 @@ namespace restavo {
 
 CNameMatcher::CNameMatcher(const std::string& text, bool wholeName, bool matchCase)
     : m_matchCase(matchCase), m_empty(text.empty()) {
+  for (unsigned byte = 0; byte < 256; ++byte) {
+    m_leadByte[byte] = platform::IsCatalogueLeadByte(static_cast<unsigned char>(byte));
+  }
   std::vector<uint32_t> characters;
   Decode(text.data(), text.size(), true, characters);
   bool hasWildcard = false;
@@ -23,18 +26,28 @@ CNameMatcher::CNameMatcher(const std::string& text, bool wholeName, bool matchCa
 
 void CNameMatcher::Decode(const char* text, size_t size, bool wildcards, std::vector<uint32_t>& out) const {
   out.clear();
+  out.reserve(size);
   for (size_t at = 0; at < size;) {
-    const size_t bytes = platform::CatalogueCharacterBytes(text, at, size);
+    // As CatalogueCharacterBytes splits text: a lead byte takes the next byte
+    // when that one can be a second byte (0x40 and above).
     const auto first = static_cast<unsigned char>(text[at]);
     uint16_t character = first;
-    if (bytes == 2) character = static_cast<uint16_t>((first << 8) | static_cast<unsigned char>(text[at + 1]));
-    at += bytes;
+    if (m_leadByte[first] && at + 1 < size && static_cast<unsigned char>(text[at + 1]) >= 0x40) {
+      character = static_cast<uint16_t>((first << 8) | static_cast<unsigned char>(text[at + 1]));
+      at += 2;
+    } else {
+      at += 1;
+    }
     if (wildcards && character == '*') {
       out.push_back(kAnyRun);
     } else if (wildcards && character == '?') {
       out.push_back(kAnyOne);
+    } else if (m_matchCase) {
+      out.push_back(character);
+    } else if (character < 0x80) {
+      out.push_back(character >= 'a' && character <= 'z' ? character - ('a' - 'A') : character);
     } else {
-      out.push_back(m_matchCase ? character : platform::FoldCatalogueCharacter(character));
+      out.push_back(platform::FoldCatalogueCharacter(character));
     }
   }
 }

@@ -33,6 +33,9 @@ class CNameMatcher {
 
   void Decode(const char* text, size_t size, bool wildcards, std::vector<uint32_t>& out) const;
 
+  // The code page's lead bytes, asked once: a search decodes every name of
+  // the catalogue.
+  bool m_leadByte[256];
   std::vector<uint32_t> m_pattern;
   bool m_matchCase;
   bool m_empty;

@@ -178,6 +178,10 @@ TEST_F(CatalogueFindTest, TheWalkGoesOnAfterTheGivenFolderAndEndsAtTheTreesEnd) 
   EXPECT_EQ(FindNextFolderWithMatch(View(), matcher, m_documents), m_reports);
   EXPECT_EQ(FindNextFolderWithMatch(View(), matcher, m_reports), m_trash);
   EXPECT_EQ(FindNextFolderWithMatch(View(), matcher, m_trash), 0u);
+  // Up to a given folder, that one included.
+  CNameMatcher trashOnly("OLD.TXT", true, false);
+  EXPECT_EQ(FindNextFolderWithMatch(View(), trashOnly, 0, m_reports), 0u);
+  EXPECT_EQ(FindNextFolderWithMatch(View(), trashOnly, 0, m_trash), m_trash);
   EXPECT_EQ(FindNextFolderWithMatch(View(), CNameMatcher("", false, false), 0), 0u);
 }
 
