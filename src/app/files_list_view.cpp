@@ -75,7 +75,6 @@ std::vector<std::string> WidestDateTexts() {
   return texts;
 }
 
-
 // A layout stored before the later columns existed keeps working: those
 // columns take their defaults, hidden ones staying out of the header.
 CCoolListState WithEveryColumn(CCoolListState state) {
@@ -276,6 +275,8 @@ void CFilesListView::SelectRow(int index) {
   m_listCtrl.SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
   m_listCtrl.SetItemState(index, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
   m_listCtrl.EnsureVisible(index, false);
+  // The commands (F7 above all) go to the focused view: the row just found.
+  SetFocus();
 }
 
 void CFilesListView::OpenFocusedRow() {

@@ -34,7 +34,7 @@ class CFilesListView : public CCoolListView {
   // The name search: the first row from `from` on whose name answers
   // `matcher` (-1: none); the row a search goes on after (the focused row
   // when it is selected, else the first selected one; -1: none); selecting
-  // one row alone, scrolled into view.
+  // one row alone, scrolled into view, with the keyboard focus on the list.
   int FindRow(const CNameMatcher& matcher, int from);
   int SelectedRow() const;
   void SelectRow(int index);

@@ -243,6 +243,8 @@ TEST_F(MainFrameFind, TheDialogsOptionsAreSearchedAndStoredAtExit) {
     session.Command(ID_FIND_NEXT);
     EXPECT_EQ(g_answer.templateId, static_cast<UINT>(IDD_FIND));
     EXPECT_EQ(Where(session), (Stop{"./keep/sub", "kept.txt"}));
+    // The found row has the keyboard, so F7 would recover it.
+    EXPECT_EQ(::GetFocus(), session.ListHandle());
     // Ctrl+F opens with the last search; match case now finds nothing.
     g_answer = {"Kept.TXT", true, true, "", 0};
     session.Command(ID_FIND);
