@@ -22,5 +22,8 @@ constexpr unsigned IDS_COLUMN_SIZE = 61321;
 constexpr unsigned IDS_COLUMN_MODIFIED = 61322;
 constexpr unsigned IDS_COLUMN_CREATED = 61323;
 constexpr unsigned IDS_COLUMN_RECOVERABLE = 61324;
+// The name search's messages.
+constexpr unsigned IDS_FIND_NOT_FOUND = 61350;    // "找不到 "%s"。"
+constexpr unsigned IDS_FIND_END_REACHED = 61351;  // the end of the tree; the next F3 starts at the top
 
 }  // namespace restavo

@@ -1,6 +1,8 @@
 #include "app/files_list_view.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "app/app_strings.h"
 #include "app/file_list_item.h"
@@ -8,6 +10,7 @@
 #include "app/main_frame.h"
 #include "app/resource_images.h"
 #include "catalogue/folder_entry.h"
+#include "catalogue/name_match.h"
 #include "resource.h"
 #include "platform/resource_strings.h"
 #include "settings/application_settings.h"
@@ -41,6 +44,36 @@ constexpr ColumnSpec kColumns[] = {
     {IDS_COLUMN_RECOVERABLE, LVCFMT_RIGHT, 60, false},
 };
 constexpr int kColumnCount = static_cast<int>(sizeof(kColumns) / sizeof(kColumns[0]));
+constexpr int kSizeColumn = 1;
+constexpr int kModifiedColumn = 2;
+constexpr int kCreatedColumn = 3;
+
+// Room around a measured text: the list view's cell padding, and in the
+// header the padding and the sort arrow beside the title.
+constexpr int kCellPadding = 16;
+constexpr int kHeaderPadding = 32;
+
+// Sizes as wide as the size column shows them: each unit's widest, the
+// largest volumes' TB included.
+std::vector<std::string> WidestSizeTexts() {
+  return {FormatSize(99), FormatSize(102399), FormatSize(104857599), FormatSize(107374182399.0),
+          FormatSize(999.99 * 1099511627776.0)};
+}
+
+// Times with two-digit months, days and hours, before and after noon, as the
+// user's locale writes them: one of them is as wide as any date text.
+std::vector<std::string> WidestDateTexts() {
+  std::vector<std::string> texts;
+  const WORD hours[] = {10, 23};
+  for (WORD hour : hours) {
+    SYSTEMTIME local = {2026, 12, 0, 28, hour, 58, 58, 0};
+    FILETIME localTime, utc;
+    if (::SystemTimeToFileTime(&local, &localTime) && ::LocalFileTimeToFileTime(&localTime, &utc)) {
+      texts.push_back(FormatFileTime(utc));
+    }
+  }
+  return texts;
+}
 
 // A layout stored before the later columns existed keeps working: those
 // columns take their defaults, hidden ones staying out of the header.
@@ -93,9 +126,29 @@ void CFilesListView::Init(CMainFrame* frame, CFilesTreeView* treeView, CFolderMa
   if (stored.m_columnCount >= 1) {
     m_listCtrl.SetColumnState(WithEveryColumn(stored));
   } else {
+    FitColumnsToTheirTexts();
     for (int column = 0; column < kColumnCount; ++column)
       if (!kColumns[column].shown) m_listCtrl.ShowColumn(column, false);
     m_listCtrl.SetSortArrow(m_listCtrl.GetSortColumn(), m_listCtrl.GetSortOrder());  // the default order shows too
+  }
+}
+
+void CFilesListView::FitColumnsToTheirTexts() {
+  const std::vector<std::string> sizes = WidestSizeTexts();
+  const std::vector<std::string> dates = WidestDateTexts();
+  struct Fit {
+    int column;
+    const std::vector<std::string>* texts;
+  } const fits[] = {{kSizeColumn, &sizes}, {kModifiedColumn, &dates}, {kCreatedColumn, &dates}};
+  for (const Fit& fit : fits) {
+    // Measured in the list's own font.
+    const std::string title = LoadResString(kColumns[fit.column].title);
+    int width = ListView_GetStringWidth(m_hWnd, title.c_str()) + kHeaderPadding;
+    for (const std::string& text : *fit.texts) {
+      width = std::max(width, ListView_GetStringWidth(m_hWnd, text.c_str()) + kCellPadding);
+    }
+    // Every column is still displayed here: its position is its number.
+    m_listCtrl.SetColumnWidth(fit.column, width);
   }
 }
 
@@ -201,6 +254,29 @@ int CFilesListView::FindFolderRow(HTREEITEM child) {
     return index;
   }
   return -1;
+}
+
+int CFilesListView::FindRow(const CNameMatcher& matcher, int from) {
+  const int count = m_listCtrl.GetCount();
+  for (int index = std::max(from, 0); index < count; ++index) {
+    auto* row = static_cast<CFileListItem*>(m_listCtrl.GetItemObject(index));
+    if (row != nullptr && matcher.Matches(row->m_name)) return index;
+  }
+  return -1;
+}
+
+int CFilesListView::SelectedRow() const {
+  const int focused = m_listCtrl.GetNextItem(-1, LVNI_FOCUSED);
+  if (focused >= 0 && (m_listCtrl.GetItemState(focused, LVIS_SELECTED) & LVIS_SELECTED) != 0) return focused;
+  return m_listCtrl.GetNextItem(-1, LVNI_SELECTED);
+}
+
+void CFilesListView::SelectRow(int index) {
+  m_listCtrl.SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+  m_listCtrl.SetItemState(index, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  m_listCtrl.EnsureVisible(index, false);
+  // The commands (F7 above all) go to the focused view: the row just found.
+  SetFocus();
 }
 
 void CFilesListView::OpenFocusedRow() {

@@ -12,6 +12,7 @@ namespace restavo {
 class CMainFrame;
 class CFilesTreeView;
 class CFileListItem;
+class CNameMatcher;
 
 class CFilesListView : public CCoolListView {
   DECLARE_DYNCREATE(CFilesListView)
@@ -30,6 +31,14 @@ class CFilesListView : public CCoolListView {
   void UpdateChildImage(HTREEITEM item, HTREEITEM child);
   void Clear();
 
+  // The name search: the first row from `from` on whose name answers
+  // `matcher` (-1: none); the row a search goes on after (the focused row
+  // when it is selected, else the first selected one; -1: none); selecting
+  // one row alone, scrolled into view, with the keyboard focus on the list.
+  int FindRow(const CNameMatcher& matcher, int from);
+  int SelectedRow() const;
+  void SelectRow(int index);
+
   HTREEITEM ShownItem() const { return m_shownItem; }
   CCoolListCtrl& ListCtrl() { return m_listCtrl; }
 
@@ -43,6 +52,8 @@ class CFilesListView : public CCoolListView {
   void AddFileRows(uint32_t folderId, bool onlyLast);
   int FindFolderRow(HTREEITEM child);
   void SaveColumnLayout();
+  // Widths for the size and date columns that fit their widest texts.
+  void FitColumnsToTheirTexts();
   void OpenFocusedRow();
 
   LRESULT OnContextMenu(WPARAM, LPARAM);

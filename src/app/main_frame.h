@@ -137,6 +137,10 @@ class CMainFrame : public CFrameWnd {
   void OnUpdateShowDeletedOnly(CCmdUI* state);
   void OnHelpFinder();
   void OnOpenWebSite();
+  // The name search (main_frame_find.cpp).
+  void OnFind();
+  void OnFindNext();
+  void FindNext();
   LRESULT OnFolderSelected(WPARAM, LPARAM);
   LRESULT OnFolderGrew(WPARAM, LPARAM);
   LRESULT OnChildImageChanged(WPARAM, LPARAM);
@@ -189,6 +193,11 @@ class CMainFrame : public CFrameWnd {
   // has returned, since the frame is gone once the close is through.
   int m_nestedLoops = 0;
   bool m_closeDeferred = false;
+  // Where the last search reached the end of the tree (the folder shown and
+  // its selected row then): the next search from there starts at the top.
+  bool m_findAtEnd = false;
+  TreeItem m_findEndFolder = 0;
+  int m_findEndRow = -1;
 };
 
 }  // namespace restavo

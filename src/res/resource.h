@@ -10,6 +10,7 @@
 #define IDD_ABOUTBOX 100
 #define IDD_RECOVER 135
 #define IDD_BAD_NAME 141
+#define IDD_FIND 161
 
 /* Bitmaps. The toolbars' bitmaps carry the toolbars' numbers. */
 #define IDB_ITEM_IMAGES 130       /* 5 x 16x16: file, folder, deleted file, deleted folder, folder with deleted entries; magenta transparent */
@@ -44,6 +45,8 @@
 #define ID_STOP_RECOVERY 32782
 #define ID_OPEN_WEB_SITE 32785
 #define ID_DEEP_SCAN 32786
+#define ID_FIND 32790
+#define ID_FIND_NEXT 32791
 
 /* Controls of the frame. */
 #define ID_COMBO_PLACEHOLDER 32773
@@ -64,6 +67,9 @@
 #define IDC_NEW_NAME 1007
 #define IDC_RECOVER_PICTURE 1020
 #define IDC_PRODUCT_NAME 1030
+#define IDC_FIND_TEXT 1050
+#define IDC_FIND_WHOLE_NAME 1051
+#define IDC_FIND_MATCH_CASE 1052
 
 /* The platform's own command numbers. */
 #define ID_APP_ABOUT 57664

@@ -11,6 +11,8 @@ RESTAVO_STRING(32778, "还原")
 RESTAVO_STRING(32782, "停止恢复")
 RESTAVO_STRING(32785, "打开网站")
 RESTAVO_STRING(32786, "深度扫描所选分区，包括可用空间")
+RESTAVO_STRING(32790, "按名称查找文件或文件夹")
+RESTAVO_STRING(32791, "查找下一个匹配的文件或文件夹")
 RESTAVO_STRING(57344, "Restavo")
 RESTAVO_STRING(57345, "程序已准备就绪")
 RESTAVO_STRING(57664, "关于本程序")
@@ -54,3 +56,6 @@ RESTAVO_STRING(61332, "正在扫描分区，扫描结束或停止后才能恢复
 RESTAVO_STRING(61333, "正在扫描可用空间...")
 /* The recover command's own texts. */
 RESTAVO_STRING(61334, "输出路径太长，无法恢复文件。请选择一个较短的输出文件夹。")
+/* Texts of the name search. */
+RESTAVO_STRING(61350, "找不到 \x22%s\x22。")
+RESTAVO_STRING(61351, "已查找到目录的末尾，没有更多的 \x22%s\x22。\n再按 F3 将从头开始查找。")

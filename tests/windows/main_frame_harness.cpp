@@ -287,10 +287,14 @@ bool CFrameSession::Close() {
 
 bool CFrameSession::SaveScreenshot(const std::string& path) {
   if (!Alive()) return false;
-  ::RedrawWindow(m_hFrame, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  return SaveWindowScreenshot(m_hFrame, path);
+}
+
+bool SaveWindowScreenshot(HWND window, const std::string& path) {
+  ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   PumpUntil([] { return true; });
   RECT rect;
-  ::GetWindowRect(m_hFrame, &rect);
+  ::GetWindowRect(window, &rect);
   const int width = rect.right - rect.left, height = rect.bottom - rect.top;
   HDC screen = ::GetDC(nullptr);
   HDC memory = ::CreateCompatibleDC(screen);

@@ -123,6 +123,9 @@ class CFrameSession {
   HWND m_hFrame = nullptr;
 };
 
+// A window as the screen shows it, captured into a 24-bit BMP.
+bool SaveWindowScreenshot(HWND window, const std::string& path);
+
 // ScratchDir(name) emptied of whatever an earlier run left, with a final "\\".
 std::string FreshDir(const std::string& name);
 
