@@ -52,3 +52,14 @@ RESTAVO_STRING(61331, "无法写入恢复的文件（磁盘已满、没有权限
 /* Texts of the main frame's scan and recovery rules. */
 RESTAVO_STRING(61332, "正在扫描分区，扫描结束或停止后才能恢复文件。")
 RESTAVO_STRING(61333, "正在扫描可用空间...")
+/* Opening a disk image: the toolbar label, the open-file dialog, the messages
+   of an image that cannot be opened, the partition choice. */
+RESTAVO_STRING(61340, "打开映像")
+RESTAVO_STRING(61341, "打开映像文件")
+RESTAVO_STRING(61342, "磁盘映像 (*.img;*.dd;*.raw;*.bin;*.001;*.ima;*.vhd)|*.img;*.dd;*.raw;*.bin;*.001;*.ima;*.vhd|所有文件 (*.*)|*.*|")
+RESTAVO_STRING(61343, "无法识别映像文件 \x22%s\x22：它既不含 FAT、exFAT 或 NTFS 卷，也没有指向这类卷的分区表（MBR 或 GPT）。")
+RESTAVO_STRING(61344, "映像文件 \x22%s\x22 不完整：它比引导扇区声称的卷短，可能是没有复制完的映像。")
+RESTAVO_STRING(61345, "无法读取映像文件 \x22%s\x22。")
+RESTAVO_STRING(61346, "没有空闲的驱动器号可用来读取映像文件 \x22%s\x22。")
+RESTAVO_STRING(61347, "#|起始（字节）|大小（字节）|类型|文件系统")
+RESTAVO_STRING(61348, "无法读取")

@@ -1,0 +1,15 @@
+#include <sys/stat.h>
+
+#include "platform/same_file.h"
+
+namespace restavo {
+namespace platform {
+
+bool IsSameFile(const std::string& a, const std::string& b) {
+  struct stat first, second;
+  if (::stat(a.c_str(), &first) != 0 || ::stat(b.c_str(), &second) != 0) return false;
+  return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+}  // namespace platform
+}  // namespace restavo
