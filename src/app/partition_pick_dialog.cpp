@@ -43,6 +43,40 @@ void SetCell(HWND list, int row, int column, const std::string& text) {
     ::SendMessageA(list, LVM_SETITEMTEXTA, row, reinterpret_cast<LPARAM>(&item));
 }
 
+int TextWidth(HWND list, const std::string& text) {
+  return static_cast<int>(::SendMessageA(list, LVM_GETSTRINGWIDTHA, 0, reinterpret_cast<LPARAM>(text.c_str())));
+}
+
+// Each column as wide as its widest text, title included (the control's own
+// automatic width cuts double-byte titles short on some systems); the last
+// one takes what is left.
+void FitColumns(HWND list, const std::vector<std::string>& titles) {
+  constexpr int kPadding = 16;
+  const int rows = static_cast<int>(::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+  int used = 0;
+  for (size_t column = 0; column < titles.size(); ++column) {
+    int width = TextWidth(list, titles[column]);
+    for (int row = 0; row < rows; ++row) {
+      char text[256] = {};
+      LVITEMA item = {};
+      item.iSubItem = static_cast<int>(column);
+      item.pszText = text;
+      item.cchTextMax = sizeof(text);
+      ::SendMessageA(list, LVM_GETITEMTEXTA, row, reinterpret_cast<LPARAM>(&item));
+      const int cell = TextWidth(list, text);
+      if (cell > width) width = cell;
+    }
+    width += kPadding;
+    if (column + 1 == titles.size()) {
+      RECT client;
+      ::GetClientRect(list, &client);
+      if (client.right - used > width) width = client.right - used;
+    }
+    ::SendMessageA(list, LVM_SETCOLUMNWIDTH, column, width);
+    used += width;
+  }
+}
+
 }  // namespace
 
 bool CPartitionPickDialog::OnInitDialog() {
@@ -69,8 +103,7 @@ bool CPartitionPickDialog::OnInitDialog() {
     SetCell(list, row, 3, partitions[i].typeName);
     SetCell(list, row, 4, contents.empty() ? LoadResString(IDS_PARTITION_UNREADABLE) : contents);
   }
-  for (size_t i = 0; i < titles.size(); ++i)
-    ::SendMessageA(list, LVM_SETCOLUMNWIDTH, i, LVSCW_AUTOSIZE_USEHEADER);
+  FitColumns(list, titles);
   if (!partitions.empty()) {
     LVITEMA state = {};
     state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
