@@ -210,7 +210,7 @@ TEST_F(IconMenuTest, MenuCharOutsideAPopupIsIgnored) {
   ASSERT_TRUE(menu.Load(IDR_MAINFRAME, IDR_MENU_IMAGES));
   CIconMenu* file = menu.GetSubIconMenu(0);
   EXPECT_EQ(file->OnMenuChar('o', MF_POPUP), MAKELRESULT(0, MNC_EXECUTE));
-  EXPECT_EQ(file->OnMenuChar('r', MF_POPUP), MAKELRESULT(4, MNC_EXECUTE));
+  EXPECT_EQ(file->OnMenuChar('r', MF_POPUP), MAKELRESULT(5, MNC_EXECUTE));
   EXPECT_EQ(file->OnMenuChar('o', 0), 0);
 }
 
