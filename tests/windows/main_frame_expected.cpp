@@ -37,12 +37,14 @@ bool CExpectedCatalogue::Scan(char letter, std::string* error, bool deep) {
   return true;
 }
 
-bool CExpectedCatalogue::ScanImage(const std::string& path, uint32_t partition, std::string* error) {
+bool CExpectedCatalogue::ScanImage(const std::string& path, uint32_t partition, std::string* error, bool deep) {
   m_session = std::make_unique<cli::CCatalogueSession>();
   cli::SourceSelection selection;
   selection.partition = partition;
   if (!m_session->Open(path, kFsNone, selection, error)) return false;
+  if (!ApplyListOptions(deep ? cli::Arguments{"--deep"} : cli::Arguments{}, error)) return false;
   const uint32_t result = m_session->Scan();
+  ApplyListOptions({}, error);
   if (result != 0 && result != 0x05670000u) {
     *error = "the core's scan of " + path + " ended with " + std::to_string(result);
     return false;

@@ -30,8 +30,8 @@ class CExpectedCatalogue {
   // `deep`); false with `error` when it cannot.
   bool Scan(char letter, std::string* error, bool deep = false);
   // Scans the image file `path` as restavo-cli list does, partition
-  // `partition` of it when not 0 (--partition N).
-  bool ScanImage(const std::string& path, uint32_t partition, std::string* error);
+  // `partition` of it when not 0 (--partition N), with --deep when `deep`.
+  bool ScanImage(const std::string& path, uint32_t partition, std::string* error, bool deep = false);
   // The folder items in pre-order with the rows the list shows for each;
   // with `deletedOnly` only what restavo-cli list --deleted-only keeps.
   std::vector<ExpectedFolder> Folders(bool deletedOnly);

@@ -221,9 +221,9 @@ class MainFrameImage : public FrameTest {
     PumpUntil([] { return true; });
   }
 
-  // F5 on the selected entry and the wait for the scan's end.
-  bool ScanSelected(CFrameSession& session) {
-    session.Command(ID_OPEN_PARTITION);
+  // F5 (Shift+F5 for a deep scan) on the selected entry and the wait for the scan's end.
+  bool ScanSelected(CFrameSession& session, bool deep = false) {
+    session.Command(deep ? ID_DEEP_SCAN : ID_OPEN_PARTITION);
     return PumpUntil([&] { return session.Frame() == nullptr || !session.Frame()->IsScanning(); }) &&
            session.Alive();
   }
@@ -249,30 +249,35 @@ class MainFrameImage : public FrameTest {
   CRecordingPrompt m_prompt;
 };
 
-// Each kind of image, opened, listed, scanned and compared with restavo-cli
-// list of the same file (with --partition N for a whole disk).
+// Each kind of image, opened, listed, scanned (F5, or Shift+F5 for a deep
+// scan) and compared with restavo-cli list of the same file (with
+// --partition N for a whole disk, --deep for the deep scan).
 TEST_F(MainFrameImage, EachImageScansAsRestavoCliListsIt) {
   struct Case {
     const char* file;
     uint32_t partition;
     bool doubleClick;
+    bool deep;
     const char* entry;
   };
   const Case cases[] = {
-      {"sample-fat16.img", 0, false, "sample-fat16.img : FAT16"},
-      {"sample-ntfs.img", 0, false, "sample-ntfs.img : NTFS"},
-      {"disk-mbr.dd", 1, false, "disk-mbr.dd #1 : FAT16"},
-      {"disk-mbr.dd", 2, true, "disk-mbr.dd #2 : NTFS"},  // a logical partition
-      {"disk-gpt.dd", 1, true, "disk-gpt.dd #1 : NTFS"},
-      {"disk-gpt.dd", 2, false, "disk-gpt.dd #2 : FAT16"},
+      {"sample-fat16.img", 0, false, false, "sample-fat16.img : FAT16"},
+      {"sample-ntfs.img", 0, false, false, "sample-ntfs.img : NTFS"},
+      {"disk-mbr.dd", 1, false, false, "disk-mbr.dd #1 : FAT16"},
+      {"disk-mbr.dd", 2, true, false, "disk-mbr.dd #2 : NTFS"},  // a logical partition
+      {"disk-gpt.dd", 1, true, false, "disk-gpt.dd #1 : NTFS"},
+      {"disk-gpt.dd", 2, false, false, "disk-gpt.dd #2 : FAT16"},
+      {"disk-gpt.dd", 2, false, true, "disk-gpt.dd #2 : FAT16"},
+      {"disk-mbr.dd", 2, false, true, "disk-mbr.dd #2 : NTFS"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.file) + " partition " + std::to_string(c.partition));
+    SCOPED_TRACE(std::string(c.file) + " partition " + std::to_string(c.partition) + (c.deep ? " deep" : ""));
     const std::string path = m_samples + c.file;
     CExpectedCatalogue expected;
     std::string error;
-    ASSERT_TRUE(expected.ScanImage(path, c.partition, &error)) << error;
+    ASSERT_TRUE(expected.ScanImage(path, c.partition, &error, c.deep)) << error;
 
+    ForgetStoredSettings();  // no recent image listed from the cases before
     CFrameSession session(&m_prompt);
     ASSERT_TRUE(session.Created());
     const size_t drives = DriveListTexts(session).size();
@@ -295,7 +300,7 @@ TEST_F(MainFrameImage, EachImageScansAsRestavoCliListsIt) {
     ASSERT_EQ(DriveListTexts(session).size(), drives + 1);
     EXPECT_EQ(SelectedDriveText(session), c.entry);
 
-    ASSERT_TRUE(ScanSelected(session));
+    ASSERT_TRUE(ScanSelected(session, c.deep));
     EXPECT_TRUE(m_prompt.Messages().empty()) << m_prompt.Messages().front();
     const std::vector<TreeRow> tree = ReadTree(session.TreeHandle());
     const std::vector<ExpectedFolder> all = expected.Folders(false);
