@@ -348,20 +348,27 @@ TEST_F(MainFrameImage, FilesThatAreNoImageGiveTheMessage) {
   std::string noise(64 * 1024, '\0');
   uint32_t state = 12345;
   for (char& c : noise) c = static_cast<char>((state = state * 1103515245u + 12345u) >> 24);
-  std::string noTable = ReadWholeFile(m_samples + "disk-mbr.dd");
+  const std::string disk = ReadWholeFile(m_samples + "disk-mbr.dd");
+  std::string noTable = disk;
   noTable[510] = 0;  // the disk without its table's signature
+  std::string gpt = ReadWholeFile(m_samples + "disk-gpt.dd");
+  gpt.replace(1024 * 1024, 512, 512, '\0');  // partition 1 without its boot sector
   struct Case {
     const char* name;
     std::string bytes;
+    uint32_t partition;  // the one picked when the partitions are shown
     unsigned message;
   };
   const Case cases[] = {
-      {"random.bin", noise, IDS_IMAGE_UNRECOGNISED},
-      {"empty.img", std::string(), IDS_IMAGE_UNREADABLE},
-      {"short.img", fat.substr(0, 300), IDS_IMAGE_UNREADABLE},
-      {"cut-fat.img", fat.substr(0, fat.size() / 2), IDS_IMAGE_TRUNCATED},
-      {"cut-ntfs.img", ntfs.substr(0, ntfs.size() - 4096), IDS_IMAGE_TRUNCATED},
-      {"no-table.dd", noTable, IDS_IMAGE_UNRECOGNISED},
+      {"random.bin", noise, 0, IDS_IMAGE_UNRECOGNISED},
+      {"empty.img", std::string(), 0, IDS_IMAGE_UNREADABLE},
+      {"short.img", fat.substr(0, 300), 0, IDS_IMAGE_UNREADABLE},
+      {"cut-fat.img", fat.substr(0, fat.size() / 2), 0, IDS_IMAGE_TRUNCATED},
+      {"cut-ntfs.img", ntfs.substr(0, ntfs.size() - 4096), 0, IDS_IMAGE_TRUNCATED},
+      {"no-table.dd", noTable, 0, IDS_IMAGE_UNRECOGNISED},
+      // The disk cut inside its second partition, which is picked.
+      {"cut-disk.dd", disk.substr(0, disk.size() - 1024 * 1024), 2, IDS_IMAGE_TRUNCATED},
+      {"blank-partition.dd", gpt, 1, IDS_IMAGE_UNRECOGNISED},
   };
   CFrameSession session(&m_prompt);
   ASSERT_TRUE(session.Created());
@@ -372,14 +379,14 @@ TEST_F(MainFrameImage, FilesThatAreNoImageGiveTheMessage) {
     const std::string path = scratch + c.name;
     WriteWholeFile(path, c.bytes);
     const size_t told = m_prompt.Messages().size();
-    OpenImage(session, path);
+    OpenImage(session, path, c.partition);
     const std::vector<std::string> messages = m_prompt.Messages();
     ASSERT_EQ(messages.size(), told + 1);
     EXPECT_EQ(messages.back(), FormatResString(c.message, path.c_str()));
     EXPECT_EQ(DriveListTexts(session), before);
     EXPECT_EQ(RegisteredImageLetters(), letters);
   }
-  EXPECT_EQ(g_pick.shown, 0);
+  EXPECT_EQ(g_pick.shown, 2);
   // A good image still opens after them.
   OpenImage(session, m_samples + "sample-fat16.img");
   EXPECT_EQ(SelectedDriveText(session), "sample-fat16.img : FAT16");
