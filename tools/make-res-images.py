@@ -87,7 +87,7 @@ def build(out):
     art.small_cross(deleted_folder)
     items = [file_, folder, deleted_file, deleted_folder, folder]
     files['items.bmp'] = bmp_file(dib24(keyed(strip([rgba8(c) for c in items]), MAGENTA, WHITE)))
-    drives = [render(art.fixed_drive, 16, 16), render(art.removable_drive, 16, 16)]
+    drives = [render(art.fixed_drive, 16, 16), render(art.removable_drive, 16, 16), render(art.disk_image, 16, 16)]
     files['drives.bmp'] = bmp_file(dib24(keyed(strip([rgba8(c) for c in drives]), MAGENTA, WHITE)))
 
     files['sort_descending.bmp'] = bmp_file(dib24(sort_arrow(True)))

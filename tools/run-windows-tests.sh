@@ -19,6 +19,10 @@ export RESTAVO_IMAGE_DRIVE=R
 # name of each); the DFTT images join them where ../shared/data has them.
 samples="$build_dir/gui-samples"
 bash "$root/tools/make-gui-samples.sh" "$samples" >/dev/null
+# Whole disks for opening images in the window: the two samples behind an
+# MBR (FAT16 primary, NTFS logical) and a GPT (NTFS, then FAT16).
+python3 "$root/tools/make-disk-image.py" mbr "$samples/disk-mbr.dd" "$samples/sample-fat16.img" "$samples/sample-ntfs.img"
+python3 "$root/tools/make-disk-image.py" gpt "$samples/disk-gpt.dd" "$samples/sample-ntfs.img" "$samples/sample-fat16.img"
 restavo_wine_map_drive S "$samples/sample-fat16.img"
 restavo_wine_map_drive T "$samples/sample-ntfs.img"
 restavo_wine_map_drive L "$samples/large-fat16.img"

@@ -22,6 +22,16 @@ constexpr unsigned IDS_COLUMN_SIZE = 61321;
 constexpr unsigned IDS_COLUMN_MODIFIED = 61322;
 constexpr unsigned IDS_COLUMN_CREATED = 61323;
 constexpr unsigned IDS_COLUMN_RECOVERABLE = 61324;
+// Opening a disk image.
+constexpr unsigned IDS_BUTTON_OPEN_IMAGE = 61340;
+constexpr unsigned IDS_OPEN_IMAGE_TITLE = 61341;
+constexpr unsigned IDS_IMAGE_FILTER = 61342;  // pairs of text and pattern, each ended by '|'
+constexpr unsigned IDS_IMAGE_UNRECOGNISED = 61343;
+constexpr unsigned IDS_IMAGE_TRUNCATED = 61344;
+constexpr unsigned IDS_IMAGE_UNREADABLE = 61345;
+constexpr unsigned IDS_IMAGE_NO_LETTER = 61346;
+constexpr unsigned IDS_PARTITION_COLUMNS = 61347;  // the partition list's column titles, '|' between
+constexpr unsigned IDS_PARTITION_UNREADABLE = 61348;
 // The name search's messages.
 constexpr unsigned IDS_FIND_NOT_FOUND = 61350;    // "找不到 "%s"。"
 constexpr unsigned IDS_FIND_END_REACHED = 61351;  // the end of the tree; the next F3 starts at the top

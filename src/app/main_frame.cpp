@@ -8,6 +8,7 @@
 #include "app/frame_geometry.h"
 #include "app/help_viewer.h"
 #include "app/left_frame.h"
+#include "app/open_image_command.h"
 #include "platform/resource_strings.h"
 #include "resource.h"
 #include "settings/application_settings.h"
@@ -22,6 +23,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
   ON_UPDATE_COMMAND_UI(ID_OPEN_PARTITION, OnUpdateOpenPartition)
   ON_COMMAND(ID_DEEP_SCAN, OnDeepScan)
   ON_UPDATE_COMMAND_UI(ID_DEEP_SCAN, OnUpdateOpenPartition)
+  ON_COMMAND(ID_OPEN_IMAGE, OnOpenImage)
+  ON_UPDATE_COMMAND_UI(ID_OPEN_IMAGE, OnUpdateOpenImage)
   ON_COMMAND(ID_STOP_OPERATION, OnStopOperation)
   ON_UPDATE_COMMAND_UI(ID_STOP_OPERATION, OnUpdateStopOperation)
   ON_COMMAND(ID_STOP_RECOVERY, OnStopRecovery)
@@ -45,13 +48,13 @@ END_MESSAGE_MAP()
 
 namespace {
 
-// Toolbar 128: seven buttons among three separators.
+// Toolbar 128: eight buttons among three separators.
 constexpr int kButtonWidth = 85;
 constexpr SIZE kButtonSize = {40, 52};
 constexpr SIZE kImageSize = {32, 32};
-constexpr int kToolBarImages = 7;
-constexpr int kDeletedOnlyButton = 6;
-constexpr int kStopRecoveryButton = 4;
+constexpr int kToolBarImages = 8;
+constexpr int kDeletedOnlyButton = 7;
+constexpr int kStopRecoveryButton = 5;
 
 // Status-bar panes: the message, the two progress bars, an empty tail.
 constexpr UINT kStatusPanes[] = {ID_SEPARATOR, ID_INDICATOR_SCAN_PROGRESS, ID_INDICATOR_RECOVER_PROGRESS, ID_INDICATOR_TAIL};
@@ -154,7 +157,8 @@ bool CMainFrame::CreateToolBar() {
   int image = 0;
   for (int i = 0, count = m_wndToolBar.GetCount(); i < count; ++i) {
     if (m_wndToolBar.GetItemID(i) == 0) continue;
-    std::string label = LoadResString(text++);
+    // The image button came later than the others' run of labels.
+    std::string label = LoadResString(m_wndToolBar.GetItemID(i) == ID_OPEN_IMAGE ? IDS_BUTTON_OPEN_IMAGE : text++);
     m_wndToolBar.SetButtonText(i, label.c_str());
     m_wndToolBar.SetButtonStyle(i, BTNS_BUTTON | BTNS_AUTOSIZE);
     TBBUTTONINFOA info = {};
@@ -314,6 +318,16 @@ void CMainFrame::OnUpdateOpenPartition(CCmdUI* state) {
 }
 
 void CMainFrame::OnUpdateStopOperation(CCmdUI* state) { state->Enable(IsScanning()); }
+
+// The drive list is disabled while a scan runs; so is adding to it.
+void CMainFrame::OnUpdateOpenImage(CCmdUI* state) { state->Enable(!IsScanning()); }
+
+void CMainFrame::OnOpenImage() {
+  if (IsScanning()) return;
+  // The dialogs dispatch messages: a close arriving meanwhile waits for them.
+  CNestedLoop loop(this);
+  RunOpenImageCommand(this, m_pDriveCombo);
+}
 
 void CMainFrame::OnUpdateStopRecovery(CCmdUI* state) { state->Enable(IsRecovering() && !m_recoverStop.load()); }
 

@@ -126,6 +126,8 @@ class CMainFrame : public CFrameWnd {
   void RestoreHiddenBranches();
 
   void OnOpenPartition();
+  void OnOpenImage();
+  void OnUpdateOpenImage(CCmdUI* state);
   void OnDeepScan();
   void OpenSelectedPartition(bool deep);
   void OnUpdateOpenPartition(CCmdUI* state);

@@ -27,6 +27,7 @@
 #include "platform/message_target.h"
 #include "platform/output_fs.h"
 #include "platform/resource_strings.h"
+#include "platform/same_file.h"
 #include "platform/user_prompt.h"
 #include "volume/disk_volume.h"
 
@@ -143,7 +144,11 @@ bool CFileEntry::RecoverFile(const char* folderPath, CDiskVolume* volume, bool r
   const bool existed = !(record != nullptr && record->KnownAbsent(outputPath)) &&
                        platform::GetAttributes(outputPath.c_str()) != platform::kInvalidFileAttributes;
   if (existed) {
-    const ExistingFileAnswer answer = prompt.AskExistingFile(outputPath.c_str());
+    // The image being read is never written: the copy goes beside it under a
+    // numbered name, whatever the answer to overwriting would have been.
+    const ExistingFileAnswer answer = platform::IsRegisteredImageFile(outputPath)
+                                          ? ExistingFileAnswer::kNumbered
+                                          : prompt.AskExistingFile(outputPath.c_str());
     if (answer == ExistingFileAnswer::kSkip) {
       prompt.FileSettled(outputPath.c_str(), outputPath.c_str(), FileOutcome::kSkipped, 0);
       return true;

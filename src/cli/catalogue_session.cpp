@@ -214,18 +214,5 @@ uint32_t CCatalogueSession::Scan() {
   return result;
 }
 
-bool IsSameFile(const std::string& path, const std::string& source) {
-#ifdef _WIN32
-  char a[MAX_PATH * 4], b[MAX_PATH * 4];
-  if (::GetFullPathNameA(path.c_str(), sizeof a, a, nullptr) == 0) return false;
-  if (::GetFullPathNameA(source.c_str(), sizeof b, b, nullptr) == 0) return false;
-  return ::lstrcmpiA(a, b) == 0;
-#else
-  struct stat first, second;
-  if (::stat(path.c_str(), &first) != 0 || ::stat(source.c_str(), &second) != 0) return false;
-  return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-#endif
-}
-
 }  // namespace cli
 }  // namespace restavo

@@ -58,8 +58,5 @@ class CCatalogueSession {
   CCriticalSection m_catalogueLock;
 };
 
-// True when `path` names the same file as the source (so it must not be written).
-bool IsSameFile(const std::string& path, const std::string& source);
-
 }  // namespace cli
 }  // namespace restavo

@@ -22,6 +22,7 @@
 #include "operations/recover_job.h"
 #include "output/staged_output.h"
 #include "platform/output_fs.h"
+#include "platform/same_file.h"
 #include "platform/text_codec.h"
 
 namespace restavo {
@@ -120,7 +121,7 @@ int RunExtract(const Arguments& args) {
   if (!ParseCatalogueId(parsed.operands[1], &id)) return UsageError(SayFormatted("'%s' is not a catalogue id", "“%s”不是目录编号", parsed.operands[1].c_str()));
   const std::string output = parsed.operands[2];
   const bool toStdout = output == "-";
-  if (!toStdout && IsSameFile(output, source)) return UsageError(Say("OUTFILE is the source itself; the source is never written", "OUTFILE 就是来源本身；来源永远不会被写入"));
+  if (!toStdout && platform::IsSameFile(output, source)) return UsageError(Say("OUTFILE is the source itself; the source is never written", "OUTFILE 就是来源本身；来源永远不会被写入"));
   if (!toStdout && IsDisk(output)) return UsageError(SayFormatted("OUTFILE %s is a disk; extract writes files only", "OUTFILE %s 是磁盘；extract 只写入文件", output.c_str()));
 
   CCatalogueSession session;

@@ -12,9 +12,9 @@
 #include "cli/cli_language.h"
 #include "cli/list_format.h"
 #include "cli/listed_text.h"
-#include "cli/volume_size_check.h"
 #include "ntfs/ntfs_volume.h"
 #include "platform/text_codec.h"
+#include "volume/volume_size_check.h"
 
 namespace restavo {
 namespace cli {

@@ -1,8 +1,10 @@
 // Drive letters that stand for image files or devices (both platforms).
 #include <map>
 #include <mutex>
+#include <vector>
 
 #include "platform/raw_device.h"
+#include "platform/same_file.h"
 
 namespace restavo {
 namespace platform {
@@ -43,6 +45,18 @@ DriveWindow RegisteredDriveWindow(char letter) {
   std::lock_guard<std::mutex> hold(g_registryLock);
   auto found = Registry().find(Upper(letter));
   return found == Registry().end() ? DriveWindow() : found->second.window;
+}
+
+bool IsRegisteredImageFile(const std::string& path) {
+  std::vector<std::string> images;
+  {
+    std::lock_guard<std::mutex> hold(g_registryLock);
+    for (const auto& entry : Registry()) images.push_back(entry.second.path);
+  }
+  // Asked outside the lock: the system calls may take their time.
+  for (const std::string& image : images)
+    if (IsSameFile(path, image)) return true;
+  return false;
 }
 
 }  // namespace platform

@@ -10,13 +10,14 @@
 #define IDD_ABOUTBOX 100
 #define IDD_RECOVER 135
 #define IDD_BAD_NAME 141
+#define IDD_PARTITION_PICK 160
 #define IDD_FIND 161
 
 /* Bitmaps. The toolbars' bitmaps carry the toolbars' numbers. */
 #define IDB_ITEM_IMAGES 130       /* 5 x 16x16: file, folder, deleted file, deleted folder, folder with deleted entries; magenta transparent */
-#define IDB_TOOLBAR_NORMAL 137    /* 7 x 32x32, 32-bit with alpha */
-#define IDB_TOOLBAR_HOT 138       /* 7 x 32x32, 32-bit with alpha */
-#define IDB_DRIVES 143            /* 2 x 16x16: fixed or RAM disk, removable disk; magenta transparent */
+#define IDB_TOOLBAR_NORMAL 137    /* 8 x 32x32, 32-bit with alpha */
+#define IDB_TOOLBAR_HOT 138       /* 8 x 32x32, 32-bit with alpha */
+#define IDB_DRIVES 143            /* 3 x 16x16: fixed or RAM disk, removable disk, disk image; magenta transparent */
 #define IDB_SORT_DESCENDING 144   /* header arrow for sort order 1; grey 192,192,192 transparent */
 #define IDB_SORT_ASCENDING 145    /* header arrow for sort order -1 */
 #define IDB_RECOVER_PICTURE 154   /* 100 x 180, the recover dialog's picture */
@@ -45,6 +46,7 @@
 #define ID_STOP_RECOVERY 32782
 #define ID_OPEN_WEB_SITE 32785
 #define ID_DEEP_SCAN 32786
+#define ID_OPEN_IMAGE 32787
 #define ID_FIND 32790
 #define ID_FIND_NEXT 32791
 
@@ -70,6 +72,7 @@
 #define IDC_FIND_TEXT 1050
 #define IDC_FIND_WHOLE_NAME 1051
 #define IDC_FIND_MATCH_CASE 1052
+#define IDC_PARTITION_LIST 1340
 
 /* The platform's own command numbers. */
 #define ID_APP_ABOUT 57664

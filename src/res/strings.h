@@ -11,6 +11,7 @@ RESTAVO_STRING(32778, "还原")
 RESTAVO_STRING(32782, "停止恢复")
 RESTAVO_STRING(32785, "打开网站")
 RESTAVO_STRING(32786, "深度扫描所选分区，包括可用空间")
+RESTAVO_STRING(32787, "打开磁盘映像文件：一个卷的映像，或整个磁盘映像中的一个分区")
 RESTAVO_STRING(32790, "按名称查找文件或文件夹")
 RESTAVO_STRING(32791, "查找下一个匹配的文件或文件夹")
 RESTAVO_STRING(57344, "Restavo")
@@ -56,6 +57,17 @@ RESTAVO_STRING(61332, "正在扫描分区，扫描结束或停止后才能恢复
 RESTAVO_STRING(61333, "正在扫描可用空间...")
 /* The recover command's own texts. */
 RESTAVO_STRING(61334, "输出路径太长，无法恢复文件。请选择一个较短的输出文件夹。")
+/* Opening a disk image: the toolbar label, the open-file dialog, the messages
+   of an image that cannot be opened, the partition choice. */
+RESTAVO_STRING(61340, "打开映像")
+RESTAVO_STRING(61341, "打开映像文件")
+RESTAVO_STRING(61342, "磁盘映像 (*.img;*.dd;*.raw;*.bin;*.001;*.ima;*.vhd)|*.img;*.dd;*.raw;*.bin;*.001;*.ima;*.vhd|所有文件 (*.*)|*.*|")
+RESTAVO_STRING(61343, "无法识别映像文件 \x22%s\x22：它既不含 FAT、exFAT 或 NTFS 卷，也没有指向这类卷的分区表（MBR 或 GPT）。")
+RESTAVO_STRING(61344, "映像文件 \x22%s\x22 不完整：它比引导扇区声称的卷短，可能是没有复制完的映像。")
+RESTAVO_STRING(61345, "无法读取映像文件 \x22%s\x22。")
+RESTAVO_STRING(61346, "没有空闲的驱动器号可用来读取映像文件 \x22%s\x22。")
+RESTAVO_STRING(61347, "#|起始（字节）|大小（字节）|类型|文件系统")
+RESTAVO_STRING(61348, "无法读取")
 /* Texts of the name search. */
 RESTAVO_STRING(61350, "找不到 \x22%s\x22。")
 RESTAVO_STRING(61351, "已查找到目录的末尾，没有更多的 \x22%s\x22。\n再按 F3 将从头开始查找。")

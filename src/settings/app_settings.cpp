@@ -1,5 +1,7 @@
 #include "settings/app_settings.h"
 
+#include <string>
+
 namespace restavo {
 
 uint32_t CAppSettings::RegisterEntries() {
@@ -24,6 +26,14 @@ uint32_t CAppSettings::RegisterEntries() {
   AddEntry(SettingBool, &m_bSearchMatchFullName, "Misc", "bSearchMatchFullName");
   m_bSearchMatchCase = 0;
   AddEntry(SettingBool, &m_bSearchMatchCase, "Misc", "bSearchMatchCase");
+
+  for (int i = 0; i < kRecentImageCount; ++i) {
+    const std::string number = std::to_string(i + 1);
+    m_strRecentImage[i].clear();
+    AddEntry(SettingString, &m_strRecentImage[i], "RecentImages", ("strImage" + number).c_str());
+    m_dwRecentImagePartition[i] = 0;
+    AddEntry(SettingDword, &m_dwRecentImagePartition[i], "RecentImages", ("dwPartition" + number).c_str());
+  }
   return 0;
 }
 

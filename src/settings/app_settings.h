@@ -10,6 +10,8 @@
 
 namespace restavo {
 
+constexpr int kRecentImageCount = 8;
+
 class CAppSettings : public CSettingsKey {
  public:
   // Section "Options"
@@ -24,6 +26,11 @@ class CAppSettings : public CSettingsKey {
   std::string m_strLastSearchString;
   uint8_t m_bSearchMatchFullName = 0;
   uint8_t m_bSearchMatchCase = 0;
+  // Section "RecentImages": the disk images opened last, newest first (an
+  // empty path ends the list), each with the partition read (0: the image
+  // itself is the volume).
+  std::string m_strRecentImage[kRecentImageCount];
+  uint32_t m_dwRecentImagePartition[kRecentImageCount] = {};
 
  protected:
   uint32_t RegisterEntries() override;

@@ -47,7 +47,7 @@ check_resources() {
   fi
   local expected
   # type name: manifest, icon group, menus, accelerators, dialogs, bitmaps, toolbars
-  for expected in '24 1' '14 128' '4 128' '4 132' '4 134' '9 128' '5 100' '5 135' '5 141' \
+  for expected in '24 1' '14 128' '4 128' '4 132' '4 134' '9 128' '5 100' '5 135' '5 141' '5 160' \
                   '2 128' '2 130' '2 137' '2 138' '2 139' '2 143' '2 144' '2 145' '2 152' '2 154' \
                   '241 128' '241 139' '241 152'; do
     grep -q "^$expected " <<<"$listing" || fail "$exe: no resource of type and number $expected"
@@ -60,9 +60,11 @@ check_resources() {
   menu=$($reader "$exe" menu 128)
   grep -qxF "$(printf '57665\t退出(&X)\tCtrl+X')" <<<"$menu" ||
     fail "$exe: menu 128 has no item 57665 \"退出(&X)\\tCtrl+X\""
-  # The main toolbar's layout (version 1, 32 x 32, ten buttons) in the platform's WORD format.
+  grep -qxF "$(printf '32787\t打开映像文件(&I)...\tCtrl+O')" <<<"$menu" ||
+    fail "$exe: menu 128 has no item 32787 \"打开映像文件(&I)...\\tCtrl+O\""
+  # The main toolbar's layout (version 1, 32 x 32, eleven buttons) in the platform's WORD format.
   [ "$($reader "$exe" dump 241 128 | od -An -tu2 | tr -s ' \n' ' ')" = \
-    " 1 32 32 10 32771 32772 0 32778 32782 0 32777 0 57667 32785 " ] || fail "$exe: toolbar 128 is not as expected"
+    " 1 32 32 11 32771 32787 32772 0 32778 32782 0 32777 0 57667 32785 " ] || fail "$exe: toolbar 128 is not as expected"
 }
 
 check_program "$win64/src/restavo.exe" x86_64-w64-mingw32-objdump "PE32+ executable (GUI) x86-64" 2

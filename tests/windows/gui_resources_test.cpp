@@ -105,9 +105,9 @@ TEST(GuiResourcesTest, BitmapsHaveTheSizesAndDepthsTheirUsersExpect) {
     int width, height, bits;
   };
   const Case cases[] = {
-      {IDR_MAINFRAME, 7 * 32, 32, 24},       {IDB_ITEM_IMAGES, 5 * 16, 16, 24},   {IDB_TOOLBAR_NORMAL, 7 * 32, 32, 32},
-      {IDB_TOOLBAR_HOT, 7 * 32, 32, 32},     {IDR_COMBO_BAR, 16, 15, 24},         {IDB_DRIVES, 2 * 16, 16, 24},
-      {IDB_SORT_DESCENDING, 8, 7, 24},       {IDB_SORT_ASCENDING, 8, 7, 24},      {IDR_MENU_IMAGES, 7 * 16, 16, 24},
+      {IDR_MAINFRAME, 8 * 32, 32, 24},       {IDB_ITEM_IMAGES, 5 * 16, 16, 24},   {IDB_TOOLBAR_NORMAL, 8 * 32, 32, 32},
+      {IDB_TOOLBAR_HOT, 8 * 32, 32, 32},     {IDR_COMBO_BAR, 16, 15, 24},         {IDB_DRIVES, 3 * 16, 16, 24},
+      {IDB_SORT_DESCENDING, 8, 7, 24},       {IDB_SORT_ASCENDING, 8, 7, 24},      {IDR_MENU_IMAGES, 8 * 16, 16, 24},
       {IDB_RECOVER_PICTURE, 100, 180, 24},
   };
   for (const Case& c : cases) {
@@ -130,12 +130,12 @@ TEST(GuiResourcesTest, ToolbarLayoutsMatchTheirBitmaps) {
   };
   const Case cases[] = {
       {IDR_MAINFRAME, 32, 32,
-       {ID_OPEN_PARTITION, ID_STOP_OPERATION, 0, ID_RECOVER, ID_STOP_RECOVERY, 0, ID_SHOW_DELETED_ONLY, 0,
+       {ID_OPEN_PARTITION, ID_OPEN_IMAGE, ID_STOP_OPERATION, 0, ID_RECOVER, ID_STOP_RECOVERY, 0, ID_SHOW_DELETED_ONLY, 0,
         ID_HELP_FINDER, ID_OPEN_WEB_SITE}},
       {IDR_COMBO_BAR, 16, 15, {ID_COMBO_PLACEHOLDER}},
       {IDR_MENU_IMAGES, 16, 16,
-       {ID_OPEN_PARTITION, ID_STOP_OPERATION, ID_RECOVER, ID_STOP_RECOVERY, ID_SHOW_DELETED_ONLY, ID_HELP_FINDER,
-        ID_OPEN_WEB_SITE}},
+       {ID_OPEN_PARTITION, ID_OPEN_IMAGE, ID_STOP_OPERATION, ID_RECOVER, ID_STOP_RECOVERY, ID_SHOW_DELETED_ONLY,
+        ID_HELP_FINDER, ID_OPEN_WEB_SITE}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("toolbar " + std::to_string(c.id));
@@ -161,7 +161,7 @@ TEST(GuiResourcesTest, TrueColourStripsHaveRealAlphaAndSurviveAWhiteMask) {
     const Pixels strip = ReadBitmap(id);
     ASSERT_EQ(strip.bits, 32);
     EXPECT_EQ(strip.width % 4, 0);  // the blend walks the pixels as one run
-    for (int image = 0; image < 7; ++image) {
+    for (int image = 0; image < 8; ++image) {
       int transparent = 0, partial = 0, opaque = 0;
       for (int y = 0; y < 32; ++y)
         for (int x = image * 32; x < image * 32 + 32; ++x) {
@@ -189,8 +189,8 @@ TEST(GuiResourcesTest, MaskedStripsHaveAPictureAndATransparentBackgroundInEveryI
     int images;
     uint32_t key;
   };
-  for (const Case& c : {Case{IDB_ITEM_IMAGES, 5, kMagenta}, Case{IDB_DRIVES, 2, kMagenta},
-                        Case{IDR_MENU_IMAGES, 7, kMagenta}, Case{IDB_SORT_DESCENDING, 1, kSortMask},
+  for (const Case& c : {Case{IDB_ITEM_IMAGES, 5, kMagenta}, Case{IDB_DRIVES, 3, kMagenta},
+                        Case{IDR_MENU_IMAGES, 8, kMagenta}, Case{IDB_SORT_DESCENDING, 1, kSortMask},
                         Case{IDB_SORT_ASCENDING, 1, kSortMask}}) {
     const Pixels strip = ReadBitmap(c.id);
     ASSERT_EQ(strip.width % c.images, 0);
@@ -240,7 +240,7 @@ TEST(GuiResourcesTest, ItemImagesMakeTheMaskedImageListsOfTheViews) {
   HIMAGELIST drives = ::ImageList_LoadImageA(Self(), MAKEINTRESOURCEA(IDB_DRIVES), 16, 4, RGB(255, 0, 255),
                                              IMAGE_BITMAP, 0);
   ASSERT_NE(drives, nullptr);
-  EXPECT_EQ(::ImageList_GetImageCount(drives), 2);
+  EXPECT_EQ(::ImageList_GetImageCount(drives), 3);
   ::ImageList_Destroy(drives);
 }
 
@@ -413,9 +413,9 @@ TEST(GuiResourcesTest, TrueColourStripDrawsBlendedThroughAnAlphaImageList) {
   const Pixels strip = ReadBitmap(IDB_TOOLBAR_NORMAL);
   HANDLE bitmap = ::LoadImageA(Self(), MAKEINTRESOURCEA(IDB_TOOLBAR_NORMAL), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION);
   ASSERT_NE(bitmap, nullptr);
-  HIMAGELIST list = ::ImageList_Create(32, 32, ILC_COLOR32 | ILC_MASK, 7, 0);
+  HIMAGELIST list = ::ImageList_Create(32, 32, ILC_COLOR32 | ILC_MASK, 8, 0);
   ASSERT_EQ(::ImageList_AddMasked(list, static_cast<HBITMAP>(bitmap), RGB(255, 255, 255)), 0);
-  EXPECT_EQ(::ImageList_GetImageCount(list), 7);
+  EXPECT_EQ(::ImageList_GetImageCount(list), 8);
 
   BITMAPINFO info = {};
   info.bmiHeader = {sizeof(BITMAPINFOHEADER), 32, -32, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
@@ -426,7 +426,7 @@ TEST(GuiResourcesTest, TrueColourStripDrawsBlendedThroughAnAlphaImageList) {
   HGDIOBJ old = ::SelectObject(dc, target);
   const uint32_t face = 0x00808080;  // mid grey: any blend shows on it
   auto* out = static_cast<uint32_t*>(bits);
-  for (int image = 0; image < 7; ++image) {
+  for (int image = 0; image < 8; ++image) {
     for (int i = 0; i < 32 * 32; ++i) out[i] = face;
     ASSERT_TRUE(::ImageList_Draw(list, image, dc, 0, 0, ILD_TRANSPARENT));
     ::GdiFlush();

@@ -132,15 +132,16 @@ TEST_F(IconMenuTest, CopiesTheMenuWithRecordsAndToolbarIcons) {
     int position;
     UINT command;
     bool icon;
-  } const items[] = {{0, ID_OPEN_PARTITION, true}, {1, ID_DEEP_SCAN, false}, {2, ID_STOP_OPERATION, true},
-                     {4, ID_RECOVER, true},        {5, ID_STOP_RECOVERY, true}, {7, ID_APP_EXIT, false}};
+  } const items[] = {{0, ID_OPEN_PARTITION, true}, {1, ID_DEEP_SCAN, false},     {2, ID_OPEN_IMAGE, true},
+                     {3, ID_STOP_OPERATION, true}, {5, ID_RECOVER, true},         {6, ID_STOP_RECOVERY, true},
+                     {8, ID_APP_EXIT, false}};
   for (const Expected& item : items) {
     const CIconMenuItem* record = RecordAt(file->GetSafeHmenu(), item.position);
     ASSERT_NE(record, nullptr) << item.position;
     EXPECT_EQ(record->m_command, item.command);
     EXPECT_EQ(record->m_icon != nullptr, item.icon) << item.position;
   }
-  EXPECT_EQ(RecordAt(file->GetSafeHmenu(), 3), nullptr);  // a separator
+  EXPECT_EQ(RecordAt(file->GetSafeHmenu(), 4), nullptr);  // a separator
   EXPECT_EQ(RecordAt(file->GetSafeHmenu(), 0)->m_text, "\xb4\xf2\xbf\xaa\xb7\xd6\xc7\xf8(&O)\tF5");  // 打开分区(&O)\tF5
   // The main window is hooked for the menu bar's measuring and keys.
   EXPECT_EQ(CSubclassWnd::FindHook(m_host.m_hWnd), &menu.Hook());
@@ -172,6 +173,7 @@ TEST_F(IconMenuTest, MnemonicKeysChooseTheirCommand) {
       {0, {'o'}, ID_OPEN_PARTITION},
       {0, {'R'}, ID_RECOVER},             // either case
       {0, {'d'}, ID_DEEP_SCAN},
+      {0, {'i'}, ID_OPEN_IMAGE},
       {0, {'q', 'x'}, ID_APP_EXIT},       // a letter of no item is ignored
       {1, {'d'}, ID_SHOW_DELETED_ONLY},
       {1, {'s'}, ID_VIEW_STATUS_BAR},
@@ -208,7 +210,7 @@ TEST_F(IconMenuTest, MenuCharOutsideAPopupIsIgnored) {
   ASSERT_TRUE(menu.Load(IDR_MAINFRAME, IDR_MENU_IMAGES));
   CIconMenu* file = menu.GetSubIconMenu(0);
   EXPECT_EQ(file->OnMenuChar('o', MF_POPUP), MAKELRESULT(0, MNC_EXECUTE));
-  EXPECT_EQ(file->OnMenuChar('r', MF_POPUP), MAKELRESULT(4, MNC_EXECUTE));
+  EXPECT_EQ(file->OnMenuChar('r', MF_POPUP), MAKELRESULT(5, MNC_EXECUTE));
   EXPECT_EQ(file->OnMenuChar('o', 0), 0);
 }
 

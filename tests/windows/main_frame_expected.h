@@ -29,6 +29,9 @@ class CExpectedCatalogue {
   // Scans `letter` with the core as restavo-cli list does (with --deep when
   // `deep`); false with `error` when it cannot.
   bool Scan(char letter, std::string* error, bool deep = false);
+  // Scans the image file `path` as restavo-cli list does, partition
+  // `partition` of it when not 0 (--partition N), with --deep when `deep`.
+  bool ScanImage(const std::string& path, uint32_t partition, std::string* error, bool deep = false);
   // The folder items in pre-order with the rows the list shows for each;
   // with `deletedOnly` only what restavo-cli list --deleted-only keeps.
   std::vector<ExpectedFolder> Folders(bool deletedOnly);
@@ -37,6 +40,14 @@ class CExpectedCatalogue {
  private:
   std::unique_ptr<cli::CCatalogueSession> m_session;
 };
+
+// The window's tree against the expected folders: same items in the same
+// order, same texts, images, data and parents.
+void ExpectTreeMatches(const std::vector<TreeRow>& shown, const std::vector<ExpectedFolder>& expected);
+// Every folder shown in turn: its list rows against the expected ones, in
+// one order (the list sorts its rows, subfolders first).
+void ExpectListsMatch(CFrameSession& session, const std::vector<TreeRow>& shown,
+                      const std::vector<ExpectedFolder>& expected);
 
 }  // namespace test
 }  // namespace restavo

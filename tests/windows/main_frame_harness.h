@@ -13,6 +13,7 @@
 #include <commctrl.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -123,11 +124,22 @@ class CFrameSession {
   HWND m_hFrame = nullptr;
 };
 
-// A window as the screen shows it, captured into a 24-bit BMP.
+// What the screen shows of `window` (a dialog too), captured into a 24-bit BMP.
 bool SaveWindowScreenshot(HWND window, const std::string& path);
 
 // ScratchDir(name) emptied of whatever an earlier run left, with a final "\\".
 std::string FreshDir(const std::string& name);
+
+// A file of an output folder: its bytes and modification time.
+struct OutputFile {
+  std::string bytes;
+  uint64_t modified;
+};
+// Every file and folder below `folder` (ending in "\\"), by relative path;
+// folders end in "\\".
+std::map<std::string, OutputFile> OutputOf(const std::string& folder);
+// The two output folders hold the same names, bytes and modification times.
+void ExpectSameOutput(const std::string& window, const std::string& cli);
 
 // Whether the program's resources the frame needs (toolbar 128) are linked in.
 bool FrameResourcesPresent();

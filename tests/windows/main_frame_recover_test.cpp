@@ -50,60 +50,6 @@ void AnswerRecoverDialog(CDialog* dialog) {
   if (g_answer.cancelAfterOk) ::PostMessageA(dialog->m_hWnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
 }
 
-// A file of an output folder: its bytes and modification time.
-struct OutputFile {
-  std::string bytes;
-  uint64_t modified;
-};
-
-void CollectFiles(const std::string& root, const std::string& below, std::map<std::string, OutputFile>* files) {
-  WIN32_FIND_DATAA found;
-  HANDLE search = ::FindFirstFileA((root + below + "*").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return;
-  do {
-    const std::string name = found.cFileName;
-    if (name == "." || name == "..") continue;
-    const std::string relative = below + name;
-    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-      (*files)[relative + "\\"] = OutputFile{};
-      CollectFiles(root, relative + "\\", files);
-      continue;
-    }
-    OutputFile file;
-    file.modified = (static_cast<uint64_t>(found.ftLastWriteTime.dwHighDateTime) << 32) |
-                    found.ftLastWriteTime.dwLowDateTime;
-    if (FILE* in = std::fopen((root + relative).c_str(), "rb")) {
-      char buffer[65536];
-      size_t count;
-      while ((count = std::fread(buffer, 1, sizeof(buffer), in)) > 0) file.bytes.append(buffer, count);
-      std::fclose(in);
-    }
-    (*files)[relative] = file;
-  } while (::FindNextFileA(search, &found));
-  ::FindClose(search);
-}
-
-std::map<std::string, OutputFile> OutputOf(const std::string& folder) {
-  std::map<std::string, OutputFile> files;
-  CollectFiles(folder, "", &files);
-  return files;
-}
-
-void ExpectSameOutput(const std::string& window, const std::string& cli) {
-  const std::map<std::string, OutputFile> shown = OutputOf(window), expected = OutputOf(cli);
-  std::string shownNames, expectedNames;
-  for (const auto& entry : shown) shownNames += entry.first + "\n";
-  for (const auto& entry : expected) expectedNames += entry.first + "\n";
-  ASSERT_EQ(shownNames, expectedNames);
-  for (const auto& entry : expected) {
-    SCOPED_TRACE(entry.first);
-    const OutputFile& file = shown.at(entry.first);
-    EXPECT_EQ(file.bytes.size(), entry.second.bytes.size());
-    EXPECT_TRUE(file.bytes == entry.second.bytes);
-    EXPECT_EQ(file.modified, entry.second.modified);
-  }
-}
-
 // The listing's path of a tree item: the item texts from the top down, "/".
 std::string ItemPath(HWND tree, HTREEITEM item) {
   std::string path;

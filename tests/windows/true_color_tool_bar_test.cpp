@@ -86,7 +86,7 @@ class ToolBarFixture : public ::testing::Test {
     m_bar = std::make_unique<CPathToolBar>(alpha);
     ASSERT_TRUE(m_bar->CreateEx(&m_host));
     ASSERT_TRUE(m_bar->LoadToolBar(IDR_MAINFRAME, false));
-    EXPECT_TRUE(m_bar->SetTrueColorImages(IDB_TOOLBAR_NORMAL, IDB_TOOLBAR_HOT, 32, 32, 7));
+    EXPECT_TRUE(m_bar->SetTrueColorImages(IDB_TOOLBAR_NORMAL, IDB_TOOLBAR_HOT, 32, 32, 8));
   }
   void TearDown() override { m_host.DestroyWindow(); }
 
@@ -104,10 +104,10 @@ class BlendedToolBarTest : public ToolBarFixture {
   void SetUp() override { Build(false); }
 };
 
-TEST_P(TrueColorToolBarTest, BothListsHoldSevenImagesAndAreSetOnTheBar) {
+TEST_P(TrueColorToolBarTest, BothListsHoldEightImagesAndAreSetOnTheBar) {
   for (HIMAGELIST list : {m_bar->NormalImages(), m_bar->HotImages()}) {
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(ImageList_GetImageCount(list), 7);
+    EXPECT_EQ(ImageList_GetImageCount(list), 8);
     int cx = 0, cy = 0;
     ImageList_GetIconSize(list, &cx, &cy);
     EXPECT_EQ(cx, 32);
@@ -208,8 +208,8 @@ TEST_F(BlendedToolBarTest, ANewFaceColourIsBlendedIn) {
 
 TEST_P(TrueColorToolBarTest, SystemColourChangeKeepsTheImages) {
   m_bar->SendMessage(WM_SYSCOLORCHANGE);
-  EXPECT_EQ(ImageList_GetImageCount(m_bar->NormalImages()), 7);
-  EXPECT_EQ(ImageList_GetImageCount(m_bar->HotImages()), 7);
+  EXPECT_EQ(ImageList_GetImageCount(m_bar->NormalImages()), 8);
+  EXPECT_EQ(ImageList_GetImageCount(m_bar->HotImages()), 8);
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, TrueColorToolBarTest, ::testing::Values(false, true),

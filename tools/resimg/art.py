@@ -78,6 +78,12 @@ def open_partition(c):
     magnifier(c, 19, 11.5, 7.2)
 
 
+def open_image(c):
+    """A disk image: a file whose page holds a whole drive."""
+    page(c, 7, 1.5, 28, 24, 6.5)
+    hard_disk(c, 2, 16, 24, 30.5)
+
+
 def stop_operation(c):
     stop_sign(c, 16, 16, 14.5)
 
@@ -130,7 +136,7 @@ def web_site(c):
     c.fill(Ellipse(11, 9, 6, 3.5), Solid('#ffffff', 0.22))
 
 
-COMMANDS = [open_partition, stop_operation, recover, stop_recovery, show_deleted_only, help_balloon, web_site]
+COMMANDS = [open_partition, open_image, stop_operation, recover, stop_recovery, show_deleted_only, help_balloon, web_site]
 
 
 # ---- the program's icon (32 x 32 design) -------------------------------------
@@ -205,6 +211,15 @@ def removable_drive(c):
     c.fill(Rect(4, 8.5, 12, 13.5), '#f8f8f0')
     c.fill(Rect(5, 10, 11, 10.8), '#b8c0c8')
     c.fill(Rect(5, 11.8, 9.5, 12.6), '#b8c0c8')
+
+
+def disk_image(c):
+    """The drive list's picture of an opened image file."""
+    c.fill(Polygon([(4.5, 0.5), (10.5, 0.5), (14.5, 4.5), (14.5, 10.5), (4.5, 10.5)]), '#6f7f90')
+    c.fill(Polygon([(5.5, 1.5), (10, 1.5), (13.5, 5), (13.5, 9.5), (5.5, 9.5)]),
+           Linear((5, 1), (14, 10), '#ffffff', '#e4ebf2'))
+    c.fill(Polygon([(10, 1.5), (10, 5), (13.5, 5)]), '#c2ceda')
+    hard_disk(c, 0.5, 7.5, 13.5, 15.5)
 
 
 # ---- the recover dialog's picture (100 x 180) ----------------------------------

@@ -6,7 +6,6 @@
 #include <cstdint>
 
 namespace restavo {
-namespace cli {
 
 // The bytes the boot sector says the volume's data reach (FAT: the end of
 // its last cluster; NTFS: its sector count), 0 when it says nothing usable.
@@ -17,5 +16,8 @@ uint64_t ClaimedVolumeBytes(const uint8_t* bootSector);
 // system drive).
 uint64_t ImageVolumeBytes(char letter);
 
-}  // namespace cli
+// The bytes of that image the letter shows: from its window's start to the
+// window's end or the image's, whichever comes first; 0 when unknown.
+uint64_t ImageWindowBytes(char letter);
+
 }  // namespace restavo

@@ -1,4 +1,4 @@
-#include "cli/volume_size_check.h"
+#include "volume/volume_size_check.h"
 
 #include <cstring>
 
@@ -6,7 +6,6 @@
 #include "platform/raw_device.h"
 
 namespace restavo {
-namespace cli {
 
 using ntfs::LoadU16;
 using ntfs::LoadU32;
@@ -38,5 +37,12 @@ uint64_t ImageVolumeBytes(char letter) {
   return imageBytes;
 }
 
-}  // namespace cli
+uint64_t ImageWindowBytes(char letter) {
+  const uint64_t imageBytes = ImageVolumeBytes(letter);
+  const platform::DriveWindow window = platform::RegisteredDriveWindow(letter);
+  if (imageBytes <= window.offset) return 0;
+  const uint64_t rest = imageBytes - window.offset;
+  return window.length != 0 && window.length < rest ? window.length : rest;
+}
+
 }  // namespace restavo
