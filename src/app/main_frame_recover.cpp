@@ -21,6 +21,7 @@
 #include "platform/progress_throttle.h"
 #include "resource.h"
 #include "settings/application_settings.h"
+#include "winlib/progress_ctrl.h"
 
 namespace restavo {
 
@@ -86,7 +87,8 @@ UINT RecoverRunProc(void* parameter) {
     COutputRecord outputRecord;
     COutputRecordScope recordScope(&outputRecord);
     // The engines report a position per cluster: the bar hears only the moves it shows.
-    CProgressThrottle progress(job.m_pProgress);
+    CProgressThrottle progress(job.m_pProgress,
+                               [bar = run->frame->RecoverProgress()] { return ProgressBarWidth(bar); });
     job.m_pProgress = &progress;
     if (result == OpenVolumeResult::opened) run->recover(*run, volume.get());
     progress.Flush();
