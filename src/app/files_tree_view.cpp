@@ -4,12 +4,14 @@
 #include "app/resource_images.h"
 #include "platform/message_target.h"
 #include "resource.h"
+#include "winlib/control_font.h"
 
 namespace restavo {
 
 IMPLEMENT_DYNCREATE(CFilesTreeView, CTreeView)
 
 BEGIN_MESSAGE_MAP(CFilesTreeView, CTreeView)
+  ON_MESSAGE(WM_CREATE, OnCreate)
   ON_MESSAGE(WM_ERASEBKGND, OnEraseBackground)
   ON_NOTIFY_REFLECT(TVN_SELCHANGEDA, OnSelectionChanged)
   ON_NOTIFY_REFLECT(NM_RCLICK, OnRightClick)
@@ -19,6 +21,12 @@ END_MESSAGE_MAP()
 
 CFilesTreeView::~CFilesTreeView() {
   if (m_imageList != nullptr) ImageList_Destroy(m_imageList);
+}
+
+LRESULT CFilesTreeView::OnCreate(WPARAM, LPARAM) {
+  if (Default() == -1) return -1;
+  UseExplicitFontQuality(m_hWnd);
+  return 0;
 }
 
 bool CFilesTreeView::PreCreateWindow(CREATESTRUCTA& cs) {

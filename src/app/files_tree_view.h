@@ -30,6 +30,7 @@ class CFilesTreeView : public CTreeView {
  protected:
   bool PreCreateWindow(CREATESTRUCTA& cs) override;
 
+  LRESULT OnCreate(WPARAM, LPARAM);
   LRESULT OnEraseBackground(WPARAM, LPARAM) { return 0; }  // the control paints its own background
   void OnSelectionChanged(NMHDR*, LRESULT* result);
   void OnRightClick(NMHDR*, LRESULT* result);
