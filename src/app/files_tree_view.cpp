@@ -4,12 +4,15 @@
 #include "app/resource_images.h"
 #include "platform/message_target.h"
 #include "resource.h"
+#include "winlib/control_font.h"
 
 namespace restavo {
 
 IMPLEMENT_DYNCREATE(CFilesTreeView, CTreeView)
 
 BEGIN_MESSAGE_MAP(CFilesTreeView, CTreeView)
+  ON_MESSAGE(WM_CREATE, OnCreate)
+  ON_MESSAGE(WM_TIMER, OnTimer)
   ON_MESSAGE(WM_ERASEBKGND, OnEraseBackground)
   ON_NOTIFY_REFLECT(TVN_SELCHANGEDA, OnSelectionChanged)
   ON_NOTIFY_REFLECT(NM_RCLICK, OnRightClick)
@@ -19,6 +22,24 @@ END_MESSAGE_MAP()
 
 CFilesTreeView::~CFilesTreeView() {
   if (m_imageList != nullptr) ImageList_Destroy(m_imageList);
+}
+
+LRESULT CFilesTreeView::OnCreate(WPARAM, LPARAM) {
+  if (Default() == -1) return -1;
+  UseExplicitFontQuality(m_hWnd);
+  return 0;
+}
+
+LRESULT CFilesTreeView::OnPaint(WPARAM wParam, LPARAM) {
+  // A paint into a DC handed in is someone's picture of the window: always drawn.
+  const CMainFrame* frame = MainFrame();
+  if (wParam != 0 || m_paintThrottle.PaintNow(m_hWnd, frame != nullptr && frame->IsScanning())) return Default();
+  return 0;
+}
+
+LRESULT CFilesTreeView::OnTimer(WPARAM wParam, LPARAM) {
+  if (m_paintThrottle.OnTimer(m_hWnd, static_cast<UINT_PTR>(wParam))) return 0;
+  return Default();
 }
 
 bool CFilesTreeView::PreCreateWindow(CREATESTRUCTA& cs) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "catalogue/folder_map.h"
+#include "ui/paint_throttle.h"
 #include "winlib/view.h"
 
 namespace restavo {
@@ -30,12 +31,19 @@ class CFilesTreeView : public CTreeView {
  protected:
   bool PreCreateWindow(CREATESTRUCTA& cs) override;
 
+  LRESULT OnCreate(WPARAM, LPARAM);
+  // While a scan runs the tree repaints at most every kScanPaintMs.
+  LRESULT OnPaint(WPARAM, LPARAM) override;
+  LRESULT OnTimer(WPARAM, LPARAM);
   LRESULT OnEraseBackground(WPARAM, LPARAM) { return 0; }  // the control paints its own background
   void OnSelectionChanged(NMHDR*, LRESULT* result);
   void OnRightClick(NMHDR*, LRESULT* result);
   void OnRecover();
   void OnUpdateRecover(CCmdUI* state);
 
+  static constexpr UINT_PTR kPaintTimer = 0x5250;
+  static constexpr DWORD kScanPaintMs = 100;
+  CPaintThrottle m_paintThrottle{kPaintTimer, kScanPaintMs};
   HIMAGELIST m_imageList = nullptr;
   CMainFrame* m_pFrame = nullptr;
   CFolderMap* m_pFolderMap = nullptr;

@@ -2,6 +2,7 @@
 
 #include "app/files_tree_view.h"
 #include "resource.h"
+#include "winlib/control_font.h"
 
 namespace restavo {
 
@@ -60,7 +61,7 @@ bool CLeftFrame::CreateComboBar() {
                               IDC_DRIVE_COMBO)) {
     return false;
   }
-  m_wndDriveCombo.SetFont(static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT)));
+  m_wndDriveCombo.SetFont(ExplicitQualityFont(static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT))));
   RECT comboRect;
   m_wndDriveCombo.GetWindowRect(&comboRect);
   m_wndComboBar.SetFixedHeight(comboRect.bottom - comboRect.top - 2);

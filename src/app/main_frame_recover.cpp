@@ -23,6 +23,7 @@
 #include "platform/resource_strings.h"
 #include "resource.h"
 #include "settings/application_settings.h"
+#include "winlib/progress_ctrl.h"
 #include "winlib/win_app.h"
 
 namespace restavo {
@@ -89,7 +90,8 @@ UINT RecoverRunProc(void* parameter) {
     COutputRecord outputRecord;
     COutputRecordScope recordScope(&outputRecord);
     // The engines report a position per cluster: the bar hears only the moves it shows.
-    CProgressThrottle progress(job.m_pProgress);
+    CProgressThrottle progress(job.m_pProgress,
+                               [bar = run->frame->RecoverProgress()] { return ProgressBarWidth(bar); });
     job.m_pProgress = &progress;
     if (result == OpenVolumeResult::opened) run->recover(*run, volume.get());
     progress.Flush();

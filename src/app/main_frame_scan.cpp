@@ -10,6 +10,7 @@
 #include "platform/mirrored_tree_control.h"
 #include "platform/progress_throttle.h"
 #include "platform/resource_strings.h"
+#include "winlib/progress_ctrl.h"
 #include "winlib/win_app.h"
 
 namespace restavo {
@@ -101,7 +102,7 @@ uint32_t CMainFrame::RunScan() {
   // worker can keep its own record of parents and images instead of asking.
   CMirroredTreeControl tree(&m_treeControl);
   // The engines report a position per record: the bar hears only the moves it shows.
-  CProgressThrottle progress(&m_scanProgressTarget);
+  CProgressThrottle progress(&m_scanProgressTarget, [bar = ScanProgress()] { return ProgressBarWidth(bar); });
   ScanTargets targets = {&m_scanStop, &m_frameTarget, &m_folderMap, &tree,
                          &m_currentItem, &m_catalogueLock, &progress};
   uint32_t result = RunEngineScan(*m_pVolume, targets);

@@ -23,6 +23,7 @@ LRESULT CProgressThrottle::Send(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       // An inverted range is left to the bar: every position goes through.
       m_rangeKnown = m_lower <= m_upper;
+      m_steps = StepsOfBar();
       m_shownKnown = false;
       m_position = Clamp(m_position);
       return result;
@@ -75,7 +76,12 @@ int64_t CProgressThrottle::StepOf(int64_t position) const {
   const int64_t span = m_upper - m_lower;
   if (span <= 0) return 0;
   // Both factors stay below 2^33 and 2^10: no overflow.
-  return (position - m_lower) * kSteps / span;
+  return (position - m_lower) * m_steps / span;
+}
+
+int64_t CProgressThrottle::StepsOfBar() const {
+  const int64_t width = m_width ? m_width() : 0;
+  return width > 0 ? std::min(width, kSteps) : kSteps;
 }
 
 LRESULT CProgressThrottle::SendPosition() {

@@ -1,8 +1,9 @@
 // CProgressThrottle: a progress-bar target in front of another that forwards
-// a position only when the bar would show it differently, at most one send
-// per thousandth of the range. Each send across threads blocks the worker
-// until the window has handled it, and an engine reports a position per
-// record or cluster: tens of thousands of sends for a bar 150 pixels wide.
+// a position only when the bar would show it differently: when its filled
+// width moves by a pixel, given the bar's width, or else by a thousandth of
+// the range. Each send across threads blocks the worker until the window has
+// handled it, and an engine reports a position per record or cluster: tens
+// of thousands of sends for a bar 150 pixels wide.
 //
 // Ranges and every other message go through at once, after any position
 // held back, so the order the bar sees is kept; Flush() sends the last
@@ -11,6 +12,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 #include "platform/message_target.h"
 
@@ -18,7 +21,13 @@ namespace restavo {
 
 class CProgressThrottle : public CMessageTarget {
  public:
-  explicit CProgressThrottle(CMessageTarget* bar) : m_bar(bar) {}
+  // The bar's width in pixels, asked again at each range (the bar may have
+  // been resized since). The filled width is position * width / range, as
+  // the bar reckons it; zero or less, or no function, falls back to kSteps.
+  using WidthSource = std::function<int64_t()>;
+
+  explicit CProgressThrottle(CMessageTarget* bar, WidthSource width = nullptr)
+      : m_bar(bar), m_width(std::move(width)) {}
 
   LRESULT Send(UINT message, WPARAM wParam, LPARAM lParam) override;
   // Sends the position held back, if any. The run calls it when the engine
@@ -26,7 +35,8 @@ class CProgressThrottle : public CMessageTarget {
   void Flush();
   CMessageTarget* Bar() const { return m_bar; }
 
-  // One thousandth of a range: the finest step the throttle lets through.
+  // One thousandth of a range: the finest step the throttle lets through,
+  // however wide the bar.
   static constexpr int64_t kSteps = 1000;
 
  private:
@@ -36,10 +46,14 @@ class CProgressThrottle : public CMessageTarget {
   LRESULT MoveTo(int64_t position);
   int64_t Clamp(int64_t position) const;
   int64_t StepOf(int64_t position) const;
+  int64_t StepsOfBar() const;
   // Sends the engine's position; the bar's answer (its previous position).
   LRESULT SendPosition();
 
   CMessageTarget* m_bar;
+  WidthSource m_width;
+  // The steps of the current range: the bar's width, at most kSteps.
+  int64_t m_steps = kSteps;
   // Known only after a range went through this throttle.
   bool m_rangeKnown = false;
   int64_t m_lower = 0;

@@ -1,5 +1,7 @@
 #include "ui/cool_list_view.h"
 
+#include "winlib/control_font.h"
+
 namespace restavo {
 
 IMPLEMENT_DYNCREATE(CCoolListView, CListView)
@@ -19,6 +21,7 @@ END_MESSAGE_MAP()
 
 LRESULT CCoolListView::OnCreate(WPARAM, LPARAM) {
   if (Default() == -1) return -1;
+  UseExplicitFontQuality(m_hWnd);
   m_listCtrl.Attach(m_hWnd);
   // Without OLE there is no drop target, and no view.
   return m_listCtrl.RegisterDropTarget(this) ? 0 : -1;

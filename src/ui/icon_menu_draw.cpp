@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "ui/icon_menu.h"
+#include "winlib/control_font.h"
 #include "winlib/win_app.h"
 #include "winlib/wnd.h"
 
@@ -24,6 +25,7 @@ HFONT CreateMenuFont() {
   NONCLIENTMETRICSA metrics = {};
   metrics.cbSize = offsetof(NONCLIENTMETRICSA, lfMessageFont) + sizeof(LOGFONTA);
   if (!::SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, metrics.cbSize, &metrics, 0)) return nullptr;
+  if (metrics.lfMenuFont.lfQuality == DEFAULT_QUALITY) metrics.lfMenuFont.lfQuality = SystemFontQuality();
   return ::CreateFontIndirectA(&metrics.lfMenuFont);
 }
 

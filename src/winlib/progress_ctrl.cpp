@@ -48,12 +48,16 @@ void CProgressCtrl::Flush() {
   m_shownPosition = m_heldPosition;
 }
 
-int CProgressCtrl::FilledWidth(int position) const {
+int ProgressBarWidth(HWND bar) {
   RECT client = {};
-  ::GetClientRect(m_hWnd, &client);
+  if (bar == nullptr || !::GetClientRect(bar, &client)) return 0;
+  return client.right;
+}
+
+int CProgressCtrl::FilledWidth(int position) const {
   const long long span = static_cast<long long>(m_upper) - m_lower;
   if (span <= 0) return 0;
-  return static_cast<int>((static_cast<long long>(position) - m_lower) * client.right / span);
+  return static_cast<int>((static_cast<long long>(position) - m_lower) * ProgressBarWidth(m_hWnd) / span);
 }
 
 }  // namespace restavo

@@ -11,6 +11,11 @@
 
 namespace restavo {
 
+// The width in pixels a bar's filled width is reckoned against: a position
+// moves the bar only when position * width / range moves. Asks the system,
+// not the window, so a worker may call it.
+int ProgressBarWidth(HWND bar);
+
 class CProgressCtrl : public CWnd {
  public:
   bool Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {

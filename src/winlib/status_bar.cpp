@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "winlib/control_font.h"
+
 namespace restavo {
 
 IMPLEMENT_DYNAMIC(CStatusBar, CControlBar)
@@ -11,7 +13,9 @@ BEGIN_MESSAGE_MAP(CStatusBar, CControlBar)
 END_MESSAGE_MAP()
 
 bool CStatusBar::Create(CWnd* parent, DWORD style, UINT id) {
-  return CreateBar(parent, STATUSCLASSNAMEA, style | CCS_BOTTOM | SBARS_SIZEGRIP, 0, id, Dock::bottom);
+  if (!CreateBar(parent, STATUSCLASSNAMEA, style | CCS_BOTTOM | SBARS_SIZEGRIP, 0, id, Dock::bottom)) return false;
+  UseExplicitFontQuality(m_hWnd);
+  return true;
 }
 
 bool CStatusBar::SetIndicators(const UINT* ids, int count) {

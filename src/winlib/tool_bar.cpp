@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "winlib/control_font.h"
 #include "winlib/frame_wnd.h"
 
 namespace restavo {
@@ -13,6 +14,7 @@ bool CToolBar::CreateEx(CWnd* parent, DWORD controlStyle, DWORD style, UINT id) 
   DWORD full = style | controlStyle | CCS_NOPARENTALIGN | CCS_NORESIZE | CCS_NODIVIDER | TBSTYLE_TOOLTIPS;
   if (!CreateBar(parent, TOOLBARCLASSNAMEA, full, 0, id, Dock::top)) return false;
   SendMessage(TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON));
+  UseExplicitFontQuality(m_hWnd);
   return true;
 }
 

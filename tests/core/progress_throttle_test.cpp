@@ -14,10 +14,18 @@ namespace {
 
 // A progress bar as the common control behaves: positions clamped to the
 // range, a new range clamping the position, answers with the previous
-// position. Records what it was sent and where it stood at each range.
+// position. Records what it was sent, where it stood at each range, and
+// every filled width it showed (position * width / range, in pixels).
 class CModelBar : public CMessageTarget {
  public:
   LRESULT Send(UINT message, WPARAM wParam, LPARAM lParam) override {
+    const LRESULT previous = Handle(message, wParam, lParam);
+    const int64_t span = static_cast<int64_t>(upper) - lower;
+    const int64_t fill = span > 0 ? (static_cast<int64_t>(position) - lower) * width / span : 0;
+    if (fills.empty() || fills.back() != fill) fills.push_back(fill);
+    return previous;
+  }
+  LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     ++sends;
     const int previous = position;
     switch (message) {
@@ -56,6 +64,8 @@ class CModelBar : public CMessageTarget {
   int positionSends = 0;
   std::vector<int> positionsBeforeRange;
   std::vector<UINT> others;
+  int64_t width = 150;
+  std::vector<int64_t> fills;
 };
 
 struct Step {
@@ -129,6 +139,51 @@ TEST(ProgressThrottle, BarEndsWhereEverySendWouldLeaveIt) {
     EXPECT_EQ(direct.positionsBeforeRange, throttled.positionsBeforeRange);
     EXPECT_LE(throttled.positionSends, testCase.maxPositionSends);
   }
+}
+
+// Told the bar's width, the throttle lets through exactly the positions that
+// move the filled width: the bar shows every pixel step a bar told
+// everything shows, in the same order, from about one send per pixel.
+TEST(ProgressThrottle, BarOfKnownWidthShowsEveryFilledWidth) {
+  for (const int64_t width : {int64_t{150}, int64_t{1}, int64_t{997}}) {
+    for (const ThrottleCase& testCase : Cases()) {
+      SCOPED_TRACE(testCase.name + ", " + std::to_string(width) + " pixels");
+      CModelBar direct;
+      CModelBar throttled;
+      direct.width = throttled.width = width;
+      CProgressThrottle throttle(&throttled, [&] { return width; });
+      int ranges = 1;
+      for (const Step& step : testCase.steps) {
+        direct.Send(step.message, step.wParam, step.lParam);
+        throttle.Send(step.message, step.wParam, step.lParam);
+        if (step.message == PBM_SETRANGE || step.message == PBM_SETRANGE32) ++ranges;
+      }
+      throttle.Flush();
+      EXPECT_EQ(direct.fills, throttled.fills);
+      EXPECT_EQ(direct.position, throttled.position);
+      EXPECT_LE(throttled.positionSends, std::min<int64_t>(testCase.maxPositionSends, ranges * (width + 3)));
+    }
+  }
+}
+
+// The width is asked again at each range, as the bar may have been resized;
+// a width the bar cannot report falls back to thousandths of the range.
+TEST(ProgressThrottle, WidthIsAskedAtEachRange) {
+  CModelBar bar;
+  int64_t width = 10;
+  int asked = 0;
+  CProgressThrottle throttle(&bar, [&] {
+    ++asked;
+    return width;
+  });
+  for (const Step& step : Positions(100000, 100000, 1)) throttle.Send(step.message, step.wParam, step.lParam);
+  EXPECT_LE(bar.positionSends, 11);
+  width = 0;
+  bar.positionSends = 0;
+  for (const Step& step : Positions(100000, 100000, 1)) throttle.Send(step.message, step.wParam, step.lParam);
+  EXPECT_EQ(2, asked);
+  EXPECT_GT(bar.positionSends, 900);
+  EXPECT_LE(bar.positionSends, 1001);
 }
 
 TEST(ProgressThrottle, FlushSendsNothingWhenTheBarIsUpToDate) {

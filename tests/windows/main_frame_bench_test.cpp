@@ -128,8 +128,18 @@ class SentMessageCounter {
   double SentSeconds() const { return m_clock.Seconds(0, m_sentTicks); }
   double OtherSeconds() const { return m_clock.Seconds(0, m_otherTicks); }
   // "message:count:seconds" for every kind of sent message, most frequent first.
-  std::string Breakdown() const {
-    std::vector<std::pair<UINT, Share>> shares(m_byMessage.begin(), m_byMessage.end());
+  std::string Breakdown() const { return Listed(m_byMessage); }
+  // The same for the messages of the window's own thread (painting, timers, notifications).
+  std::string OtherBreakdown() const { return Listed(m_otherByMessage); }
+
+ private:
+  struct Share {
+    long count = 0;
+    LONGLONG ticks = 0;
+  };
+
+  std::string Listed(const std::map<UINT, Share>& byMessage) const {
+    std::vector<std::pair<UINT, Share>> shares(byMessage.begin(), byMessage.end());
     std::sort(shares.begin(), shares.end(), [](const auto& a, const auto& b) { return a.second.count > b.second.count; });
     std::string out;
     char piece[64];
@@ -141,7 +151,6 @@ class SentMessageCounter {
     return out;
   }
 
- private:
   // The counters in place, found without asking the system (a window property
   // would cost a server call per message under Wine and blur the figures).
   static std::vector<std::pair<HWND, SentMessageCounter*>>& Counters() {
@@ -163,24 +172,21 @@ class SentMessageCounter {
     // A nested message's time is also its caller's; the figures are rough shares.
     const LONGLONG spent = Stopwatch::Now() - start;
     (sent ? counter->m_sentTicks : counter->m_otherTicks) += spent;
-    if (sent) {
-      ++counter->m_sent;
-      Share& share = counter->m_byMessage[message];
+    if (sent) ++counter->m_sent;
+    // Nested messages are counted in their callers' time, not listed apart.
+    if (depth == 0) {
+      Share& share = (sent ? counter->m_byMessage : counter->m_otherByMessage)[message];
       ++share.count;
       share.ticks += spent;
     }
     return result;
   }
 
-  struct Share {
-    long count = 0;
-    LONGLONG ticks = 0;
-  };
-
   HWND m_window;
   WNDPROC m_proc = nullptr;
   Stopwatch m_clock;
   std::map<UINT, Share> m_byMessage;
+  std::map<UINT, Share> m_otherByMessage;
   long m_sent = 0;
   LONGLONG m_sentTicks = 0;
   LONGLONG m_otherTicks = 0;
@@ -230,6 +236,8 @@ class MainFrameBench : public FrameTest {
       std::printf("  %s run %d: sent to the tree (message:count:time)%s; to the frame%s; to the progress bar%s\n",
                   sample.c_str(), run, treeSends.Breakdown().c_str(), frameSends.Breakdown().c_str(),
                   progressSends.Breakdown().c_str());
+      std::printf("  %s run %d: the tree's own thread's messages%s\n", sample.c_str(), run,
+                  treeSends.OtherBreakdown().c_str());
       if (best == 0 || seconds < best) best = seconds;
       worstProbeMs = std::max(worstProbeMs, probe.WorstMs());
       probes += probe.Probes();
