@@ -4,6 +4,7 @@
 // recovery through the dialog writes what restavo-cli recover writes.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -131,9 +132,10 @@ TEST_F(MainFrameExfat, ScansShowWhatTheListingsCatalogue) {
   }
 }
 
-// The whole volume from the tree's top item (with the folder structure, after
-// F5 and after the deep scan), and every row of the folder with the most
-// deleted rows (flat): the output equals restavo-cli recover's, bytes and
+// Every top-level item of the tree in turn (the root, and after the deep
+// scan the placeholders of what it found in free clusters) with the folder
+// structure, and every row of the folder with the most deleted rows (flat):
+// the output equals restavo-cli recover's of the same items, bytes and
 // modification times.
 TEST_F(MainFrameExfat, RecoveryComesOutAsRestavoCliRecoversIt) {
   for (const MappedSample& sample : m_samples) {
@@ -147,13 +149,17 @@ TEST_F(MainFrameExfat, RecoveryComesOutAsRestavoCliRecoversIt) {
       HWND treeHandle = session.TreeHandle();
       const std::vector<TreeRow> tree = ReadTree(treeHandle);
       ASSERT_FALSE(tree.empty());
-      ASSERT_TRUE(session.ShowFolder(tree.front().item));
       const std::string window = FreshDir("gui-exfat-tree-" + run);
       const std::string cli = FreshDir("cli-exfat-tree-" + run);
-      ASSERT_TRUE(Recover(session, treeHandle, window, true));
-      EXPECT_EQ(g_answer.shown, 1);
-      ASSERT_GE(CliRecover(sample.letter, {ItemPath(treeHandle, tree.front().item)}, cli, true, "rename", false, deep),
-                0);
+      std::vector<std::string> tops;
+      for (const TreeRow& row : tree) {
+        if (row.parent != SIZE_MAX) continue;
+        ASSERT_TRUE(session.ShowFolder(row.item));
+        ASSERT_TRUE(Recover(session, treeHandle, window, true));
+        tops.push_back(ItemPath(treeHandle, row.item));
+      }
+      EXPECT_EQ(g_answer.shown, static_cast<int>(tops.size()));
+      ASSERT_GE(CliRecover(sample.letter, tops, cli, true, "rename", false, deep), 0);
       ExpectSameOutput(window, cli);
       EXPECT_FALSE(OutputOf(window).empty());
       if (!deep) ExpectRowsComeOutAsRestavoCliRecoversThem(session, sample.letter, tree, run);
