@@ -100,9 +100,13 @@ void CExfatScanner::ExamineFreeRun(uint32_t first, uint32_t count, std::vector<F
   }
   const size_t entries = bytes.size() / kExfatEntrySize;
   const uint32_t entriesPerCluster = clusterBytes / kExfatEntrySize;
+  // Clusters that may go on with a set cut off at the end of another one. A
+  // file's bytes begin with a secondary entry's type byte one time in 64, so
+  // the test looks further: a folder's next cluster may lie past hundreds of
+  // clusters of its files, and only the first few candidates are tried.
   for (uint32_t k = 0; k < count; ++k) {
-    const uint8_t type = bytes[static_cast<size_t>(k) * clusterBytes] | kExfatInUse;
-    if (type == kExfatTypeStream || type == kExfatTypeName) m_continuations.push_back(first + k);
+    if (LooksLikeExfatSecondaryEntry(bytes.data() + static_cast<size_t>(k) * clusterBytes))
+      m_continuations.push_back(first + k);
   }
   for (size_t index = 0; index < entries;) {
     const uint8_t type = bytes[index * kExfatEntrySize];
