@@ -39,6 +39,17 @@ export RESTAVO_GUI_DRIVES
 bash "$root/tools/make-monkey-volume.sh" "$samples/monkey-fat32.img" >/dev/null
 restavo_wine_map_drive M "$samples/monkey-fat32.img"
 export RESTAVO_MONKEY_DRIVE=M
+# The exFAT fixtures, in a list of their own (RESTAVO_GUI_EXFAT_DRIVES): the
+# exFAT window tests scan and recover them.
+for image in exfat-4k exfat-512; do
+  if [ ! -s "$samples/$image.img" ]; then
+    python3 "$root/tools/expand-rvimg.py" "$root/tests/fixtures/exfat/$image.rvimg" "$samples/$image.img.part"
+    mv "$samples/$image.img.part" "$samples/$image.img"
+  fi
+done
+restavo_wine_map_drive E "$samples/exfat-4k.img"
+restavo_wine_map_drive H "$samples/exfat-512.img"
+export RESTAVO_GUI_EXFAT_DRIVES="E:EXFAT-4K H:EXFAT-512"
 export RESTAVO_SCREENSHOT_DIR
 RESTAVO_SCREENSHOT_DIR=$(restavo_winepath "$(mkdir -p "$build_dir/gui-frame" && cd "$build_dir/gui-frame" && pwd)")
 restavo_xvfb_start "$build_dir/wintests-x"

@@ -115,7 +115,8 @@ restavo_wine_set_drive_volume() {
   export RESTAVO_DRIVE_VOLUMES="$kept"
 }
 
-# "LABEL:FSNAME" read from an image's boot sector: "NTFS    " at offset 3; a
+# "LABEL:FSNAME" read from an image's boot sector: "NTFS    " at offset 3;
+# "EXFAT   " at offset 3 (the label is an entry of the root folder); a
 # FAT32 boot sector names "FAT32" at 82 and its label at 71; FAT12/16 name
 # their type at 54 and the label at 43. Nothing (empty) when none matches.
 restavo_probe_volume() {
@@ -124,6 +125,9 @@ restavo_probe_volume() {
   local type label
   if [ "$(restavo_boot_bytes 3 8)" = "NTFS" ]; then
     printf ':NTFS'
+  elif [ "$(restavo_boot_bytes 3 8)" = "EXFAT" ]; then
+    label=$(restavo_exfat_label "$image")
+    printf '%s:exFAT' "${label//[:;]/}"
   elif type=$(restavo_boot_bytes 82 8) && [ "$type" = "FAT32" ]; then
     label=$(restavo_boot_bytes 71 11)
     [ "$label" = "NO NAME" ] && label=""
@@ -133,6 +137,33 @@ restavo_probe_volume() {
     [ "$label" = "NO NAME" ] && label=""
     printf '%s:%s' "${label//[:;]/}" "$type"
   fi
+}
+
+# The label of an exFAT image: the volume label entry (0x83: a count, then up
+# to 11 UTF-16 units) among the root folder's first cluster's entries. Empty
+# when there is none or python3 is missing (the label is only shown).
+restavo_exfat_label() {
+  command -v python3 >/dev/null || return 0
+  python3 - "$1" <<'PY' 2>/dev/null || true
+import struct, sys
+with open(sys.argv[1], 'rb') as f:
+    boot = f.read(512)
+    sector_shift, cluster_shift = boot[108], boot[109]
+    if not (9 <= sector_shift <= 12 and sector_shift + cluster_shift <= 25):
+        sys.exit(0)
+    heap, = struct.unpack_from('<I', boot, 88)
+    root, = struct.unpack_from('<I', boot, 96)
+    cluster = 1 << (sector_shift + cluster_shift)
+    f.seek((heap << sector_shift) + (root - 2) * cluster)
+    data = f.read(cluster)
+for at in range(0, len(data) - 31, 32):
+    if data[at] == 0x00:
+        break
+    if data[at] == 0x83:
+        count = min(data[at + 1], 11)
+        print(data[at + 2:at + 2 + 2 * count].decode('utf-16-le', 'replace'), end='')
+        break
+PY
 }
 
 # Starts a private Xvfb on a free display (Xvfb picks it and writes its

@@ -17,9 +17,10 @@
 # byte. NTFS serial numbers and NTFS creation and change times differ from
 # build to build.
 #
-# NTFS volumes are written through ntfs-3g, which needs root and /dev/fuse;
-# FAT volumes are written into the image by mtools. Up to $BENCH_BUILD_JOBS
-# (default 2) images are built at once.
+# NTFS volumes are written through ntfs-3g and exFAT volumes through
+# exfat-fuse on a loop device, which need root and /dev/fuse; FAT volumes are
+# written into the image by mtools. Up to $BENCH_BUILD_JOBS (default 2)
+# images are built at once.
 set -euo pipefail
 export LC_ALL=C.UTF-8 LANG=C.UTF-8   # mtools encodes long names through the locale
 export SOURCE_DATE_EPOCH=1580000000  # mtools dates the entries it makes by this, not by the clock
@@ -56,11 +57,12 @@ if [ -n "$missing" ]; then
   exit 2
 fi
 case " $needed " in
-  *" ntfs-3g "*)
+  *" ntfs-3g "* | *" mount.exfat-fuse "*)
     if [ "$(id -u)" -ne 0 ] || [ ! -c /dev/fuse ]; then
-      echo "make-volumes: the NTFS volumes are written through ntfs-3g, which needs root" \
-        "and /dev/fuse; run once as root (e.g. sudo make bench, or" \
-        "sudo BENCH_DIR=$OUT $HERE/make-volumes.sh), then as any user" >&2
+      echo "make-volumes: the NTFS and exFAT volumes are written through FUSE drivers" \
+        "(ntfs-3g, exfat-fuse on a loop device), which need root and /dev/fuse; run once" \
+        "as root (e.g. sudo make bench, or sudo BENCH_DIR=$OUT $HERE/make-volumes.sh)," \
+        "then as any user" >&2
       exit 2
     fi;;
 esac

@@ -3,6 +3,7 @@
 then partly deleted, plus the manifest of what the volume held.
 
   tree.py ntfs SEED FILES FOLDERS MOUNTPOINT MANIFEST   (a mounted ntfs-3g volume)
+  tree.py exfat SEED FILES FOLDERS MOUNTPOINT MANIFEST  (a mounted exfat-fuse volume)
   tree.py fat  SEED FILES FOLDERS IMAGE MANIFEST        (a FAT image, through mtools)
 
 Everything (names, sizes, bytes, mtimes, creation order, what is deleted)
@@ -207,10 +208,11 @@ def write_file(plan, index, name, dir_fd):
         os.close(fd)
 
 
-def fill_ntfs(plan, mountpoint):
+def fill_mounted(plan, mountpoint):
     """Creates every folder and file through the mounted volume, then deletes.
     Paths are opened relative to their folder, so ntfs-3g is not asked to
-    look up every ancestor again for each file."""
+    look up every ancestor again for each file. The FUSE drivers (ntfs-3g,
+    exfat-fuse) are written through alike."""
     for folder in plan.sorted_folders():
         where = os.path.join(mountpoint, folder.path)
         if folder.path:
@@ -267,15 +269,15 @@ def fill_fat(plan, image):
 
 
 def main(argv):
-    if len(argv) != 7 or argv[1] not in ("ntfs", "fat"):
+    if len(argv) != 7 or argv[1] not in ("ntfs", "exfat", "fat"):
         sys.exit(__doc__)
     # Stopped by the driver: leave through the cleanups (the scratch folder).
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
     kind, seed, files, folders, target, manifest = argv[1:]
     plan = Plan(int(seed), int(files), int(folders))
     plan.write_manifest(manifest)
-    if kind == "ntfs":
-        fill_ntfs(plan, target)
+    if kind in ("ntfs", "exfat"):
+        fill_mounted(plan, target)
     else:
         fill_fat(plan, target)
 

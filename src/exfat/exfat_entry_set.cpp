@@ -33,6 +33,14 @@ uint16_t ExfatSetChecksum(const uint8_t* entries, uint32_t entryCount) {
   return checksum;
 }
 
+bool LooksLikeExfatSecondaryEntry(const uint8_t* entry) {
+  if (BaseType(entry[0]) == kExfatTypeName) return entry[1] == 0;
+  if (BaseType(entry[0]) != kExfatTypeStream) return false;
+  const bool flagsKnown = (entry[1] & ~(kExfatFlagAllocationPossible | kExfatFlagNoFatChain)) == 0;
+  return flagsKnown && entry[2] == 0 && entry[3] != 0 && FatLoad16(entry, kExfatEntrySize, 6) == 0 &&
+         FatLoad32(entry, kExfatEntrySize, 16) == 0;
+}
+
 bool ParseExfatEntrySet(const uint8_t* entries, size_t count, size_t index, ExfatEntrySet* set) {
   if (entries == nullptr || set == nullptr || index >= count) return false;
   const uint8_t* file = entries + index * kExfatEntrySize;

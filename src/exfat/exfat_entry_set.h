@@ -17,6 +17,7 @@ constexpr uint8_t kExfatTypeFile = 0x85;
 constexpr uint8_t kExfatTypeStream = 0xC0;
 constexpr uint8_t kExfatTypeName = 0xC1;
 constexpr uint16_t kExfatAttrDirectory = 0x10;
+constexpr uint8_t kExfatFlagAllocationPossible = 0x01;
 constexpr uint8_t kExfatFlagNoFatChain = 0x02;
 // Characters of a name held by one File Name entry.
 constexpr uint32_t kExfatNameCharsPerEntry = 15;
@@ -49,6 +50,13 @@ struct ExfatEntrySet {
 // in-use bit set: a driver that deletes a set clears those bits and leaves
 // the checksum as it was.
 uint16_t ExfatSetChecksum(const uint8_t* entries, uint32_t entryCount);
+
+// True when the 32 bytes at `entry` look like a Stream Extension or File Name
+// entry, in use or not, as drivers write them: besides the type, the flags
+// and the bytes the format reserves are zero (a Stream Extension may have
+// its two flags set, and names at least one character). Random data passes
+// far more rarely than it would on the type byte alone.
+bool LooksLikeExfatSecondaryEntry(const uint8_t* entry);
 
 // Parses the entry set whose File entry is entry `index` of the `count`
 // entries at `entries`. False when it is no usable set: not a File entry, no

@@ -99,6 +99,7 @@ class CExfatScanner {
   std::map<uint32_t, CFolderEntry*> m_placeholders;
   std::vector<CutSet> m_cutSets;
   std::vector<uint32_t> m_continuations;  // free clusters that start with a set's secondary entries
+  std::vector<uint8_t> m_freeRunBytes;     // the free clusters read last
 };
 
 }  // namespace restavo

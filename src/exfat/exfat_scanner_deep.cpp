@@ -66,15 +66,25 @@ void CExfatScanner::CollectFreeClusterSets(std::vector<FoundSet>* found) {
   const uint32_t clusterBytes = m_volume->BytesPerCluster();
   const uint32_t perRead = std::max<uint32_t>(1, kDeepReadBytes / std::max<uint32_t>(clusterBytes, 1));
   const uint32_t last = m_volume->ClusterCount() + 1;
+  // The clusters the walk read, in order: the clusters below are asked
+  // about in rising order, so one pass along them answers every question.
+  std::vector<uint32_t> walked;
+  walked.reserve(m_reads.size());
+  for (const auto& read : m_reads) walked.push_back(read.first);
+  std::sort(walked.begin(), walked.end());
+  auto nextWalked = walked.begin();
+  const auto unread = [&](uint32_t cluster) {
+    while (nextWalked != walked.end() && *nextWalked < cluster) ++nextWalked;
+    return nextWalked == walked.end() || *nextWalked != cluster;
+  };
   uint32_t cluster = 2;
   while (cluster <= last && !Stopped()) {
-    if (bitmap.InUse(cluster) || m_reads.count(cluster) != 0) {
+    if (bitmap.InUse(cluster) || !unread(cluster)) {
       ++cluster;
       continue;
     }
     uint32_t count = 1;
-    while (count < perRead && cluster + count <= last && !bitmap.InUse(cluster + count) &&
-           m_reads.count(cluster + count) == 0)
+    while (count < perRead && cluster + count <= last && !bitmap.InUse(cluster + count) && unread(cluster + count))
       ++count;
     ExamineFreeRun(cluster, count, found);
     cluster += count;
@@ -83,7 +93,9 @@ void CExfatScanner::CollectFreeClusterSets(std::vector<FoundSet>* found) {
 
 void CExfatScanner::ExamineFreeRun(uint32_t first, uint32_t count, std::vector<FoundSet>* found) {
   const uint32_t clusterBytes = m_volume->BytesPerCluster();
-  std::vector<uint8_t> bytes;
+  // One buffer for every run (a run's read overwrites what the last one left)
+  // instead of a fresh zeroed one each time.
+  std::vector<uint8_t>& bytes = m_freeRunBytes;
   try {
     bytes.resize(static_cast<size_t>(count) * clusterBytes);
   } catch (const std::bad_alloc&) {
@@ -100,9 +112,13 @@ void CExfatScanner::ExamineFreeRun(uint32_t first, uint32_t count, std::vector<F
   }
   const size_t entries = bytes.size() / kExfatEntrySize;
   const uint32_t entriesPerCluster = clusterBytes / kExfatEntrySize;
+  // Clusters that may go on with a set cut off at the end of another one. A
+  // file's bytes begin with a secondary entry's type byte one time in 64, so
+  // the test looks further: a folder's next cluster may lie past hundreds of
+  // clusters of its files, and only the first few candidates are tried.
   for (uint32_t k = 0; k < count; ++k) {
-    const uint8_t type = bytes[static_cast<size_t>(k) * clusterBytes] | kExfatInUse;
-    if (type == kExfatTypeStream || type == kExfatTypeName) m_continuations.push_back(first + k);
+    if (LooksLikeExfatSecondaryEntry(bytes.data() + static_cast<size_t>(k) * clusterBytes))
+      m_continuations.push_back(first + k);
   }
   for (size_t index = 0; index < entries;) {
     const uint8_t type = bytes[index * kExfatEntrySize];

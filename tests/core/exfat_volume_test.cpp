@@ -13,6 +13,7 @@
 
 #include "core/exfat_test_support.h"
 #include "exfat/exfat_boot.h"
+#include "exfat/exfat_entry_set.h"
 #include "exfat/exfat_volume.h"
 #include "operations/recover_job.h"
 #include "platform/raw_device.h"
@@ -305,6 +306,64 @@ TEST_F(ExfatVolumeTest, DeepScanFindsTheSetsAShrunkFolderLeftInFreeClusters) {
   // gave up stays in the folder.
   EXPECT_NE(catalogue.Find("many/file number 4 of the folder.bin"), nullptr);
   EXPECT_NE(catalogue.Find("stays.txt"), nullptr);
+}
+
+// A set cut off at a cluster's end goes on in a free cluster far beyond, no
+// longer linked by the table, past free clusters of file data whose first
+// byte happens to be a secondary entry's type (one cluster in 64 of random
+// data): the deep scan still joins the two halves and recovers the file.
+TEST_F(ExfatVolumeTest, DeepScanJoinsACutSetPastClustersOfLookalikeData) {
+  std::vector<uint8_t> image = LoadImage("exfat-512");
+  const auto manifest = LoadManifest("exfat-512");
+  const size_t clusterBytes = (size_t{1} << image[108]) << image[109];
+  const size_t heap = ClusterOffset(image, 2);
+  const uint32_t clusters = Load32(image, 92);
+  // A set of the removed folder whose Stream Extension begins a cluster, and
+  // the cluster whose last entry is its File entry (the set checksum holds).
+  auto fileEntryOf = [&](size_t stream) -> uint32_t {
+    for (uint32_t cluster = 2; cluster < clusters + 2; ++cluster) {
+      const size_t file = ClusterOffset(image, cluster) + clusterBytes - 32;
+      if ((image[file] | 0x80) != 0x85 || image[file + 1] < 2) continue;
+      std::vector<uint8_t> set(image.begin() + static_cast<std::ptrdiff_t>(file),
+                               image.begin() + static_cast<std::ptrdiff_t>(file + 32));
+      set.insert(set.end(), image.begin() + static_cast<std::ptrdiff_t>(stream),
+                 image.begin() + static_cast<std::ptrdiff_t>(stream + 32 * image[file + 1]));
+      if (ExfatSetChecksum(set.data(), 1 + image[file + 1]) == (image[file + 2] | image[file + 3] << 8)) return cluster;
+    }
+    return 0;
+  };
+  std::string name;
+  size_t stream = 0;
+  uint32_t first = 0;
+  for (int n = 1; n <= 40 && first == 0; ++n) {
+    name = "file number " + std::to_string(n) + " of the folder.bin";
+    stream = StreamEntryOf(image, name);
+    if (stream > heap && (stream - heap) % clusterBytes == 0) first = fileEntryOf(stream);
+  }
+  ASSERT_NE(first, 0u) << "no set of the fixture is cut by a cluster's end";
+  // The second half moves to the heap's end, behind 20 clusters of lookalike
+  // data; the table no longer links the halves.
+  const uint32_t moved = clusters + 1 - 2;
+  for (uint32_t decoy = moved - 20; decoy < moved; ++decoy) {
+    const size_t at = ClusterOffset(image, decoy);
+    ASSERT_EQ(image[at], 0) << "cluster " << decoy << " is not free space";
+    image[at] = 0xC1;
+    image[at + 1] = 0x5A;
+  }
+  std::memcpy(&image[ClusterOffset(image, moved)], &image[stream], clusterBytes);
+  std::memset(&image[stream], 0, clusterBytes);
+  Store32(&image, Load32(image, 80) * (size_t{1} << image[108]) + 4 * first, 0);
+
+  ASSERT_TRUE(Open(image));
+  m_volume.SetDeepScan(true);
+  exfattest::CScannedCatalogue catalogue;
+  catalogue.Scan(&m_volume);
+  const ScannedFile* found = nullptr;
+  for (const ScannedFile& file : catalogue.Files())
+    if (file.path.size() >= name.size() && file.path.compare(file.path.size() - name.size(), name.size(), name) == 0)
+      found = &file;
+  ASSERT_NE(found, nullptr) << name;
+  EXPECT_EQ(ntfstest::Md5Hex(Recover(*found->entry)), ntfstest::FindInManifest(manifest, "many/" + name)->md5);
 }
 
 }  // namespace

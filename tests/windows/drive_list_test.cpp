@@ -145,7 +145,7 @@ TEST(DriveList, SystemDrivesAreWellFormed) {
     EXPECT_LE(letter, 'Z');
     EXPECT_NE(item.text.find(std::string(" (") + letter + ":) : "), std::string::npos);
     EXPECT_EQ(item.text[0], ' ');
-    EXPECT_LE(item.data >> 8, 2u);
+    EXPECT_LE(item.data >> 8, static_cast<DWORD>(kFsExfat));
   }
 }
 

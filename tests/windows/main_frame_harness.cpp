@@ -19,9 +19,9 @@
 namespace restavo {
 namespace test {
 
-std::vector<MappedSample> MappedSamples() {
+std::vector<MappedSample> MappedSamples(const char* variable) {
   std::vector<MappedSample> samples;
-  const char* text = std::getenv("RESTAVO_GUI_DRIVES");
+  const char* text = std::getenv(variable);
   if (text == nullptr) return samples;
   std::istringstream words(text);
   std::string word;

@@ -28,12 +28,13 @@ namespace restavo {
 namespace test {
 
 // The drive letters the harness mapped to sample images (RESTAVO_GUI_DRIVES,
-// e.g. "S:FAT T:NTFS"), each with a short name of the sample.
+// e.g. "S:FAT T:NTFS", or another variable in the same form), each with a
+// short name of the sample.
 struct MappedSample {
   char letter;
   std::string name;
 };
-std::vector<MappedSample> MappedSamples();
+std::vector<MappedSample> MappedSamples(const char* variable = "RESTAVO_GUI_DRIVES");
 // The letter mapped to the sample called `name`, or 0.
 char SampleDrive(const std::string& name);
 

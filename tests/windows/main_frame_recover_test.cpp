@@ -16,77 +16,13 @@
 #include "support/test_paths.h"
 #include "winlib/dialog.h"
 #include "windows/main_frame_harness.h"
+#include "windows/main_frame_recovery.h"
 
 namespace restavo {
 namespace test {
 namespace {
 
 constexpr unsigned IDS_SAME_DISK_WARNING = 61205;
-
-// How the dialog seam answers dialog 135 (the seam takes a plain function).
-struct RecoverAnswer {
-  std::string folder;
-  bool streams = false;
-  bool structure = false;
-  bool cancelAfterOk = false;  // for an OK the dialog refuses
-  int shown = 0;
-  int badNameButton = 0;  // the button pressed in dialog 141 (0: none)
-  int badNameShown = 0;
-};
-RecoverAnswer g_answer;
-
-void AnswerRecoverDialog(CDialog* dialog) {
-  if (dialog->GetTemplateId() == IDD_BAD_NAME && g_answer.badNameButton != 0) {
-    ++g_answer.badNameShown;
-    ::PostMessageA(dialog->m_hWnd, WM_COMMAND, MAKEWPARAM(g_answer.badNameButton, BN_CLICKED), 0);
-    return;
-  }
-  if (dialog->GetTemplateId() != IDD_RECOVER) return;
-  ++g_answer.shown;
-  ::SetDlgItemTextA(dialog->m_hWnd, IDC_OUTPUT_FOLDER, g_answer.folder.c_str());
-  ::CheckDlgButton(dialog->m_hWnd, IDC_RECOVER_STREAMS, g_answer.streams ? BST_CHECKED : BST_UNCHECKED);
-  ::CheckDlgButton(dialog->m_hWnd, IDC_SAVE_STRUCTURE, g_answer.structure ? BST_CHECKED : BST_UNCHECKED);
-  ::PostMessageA(dialog->m_hWnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-  if (g_answer.cancelAfterOk) ::PostMessageA(dialog->m_hWnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-}
-
-// The listing's path of a tree item: the item texts from the top down, "/".
-std::string ItemPath(HWND tree, HTREEITEM item) {
-  std::string path;
-  for (; item != nullptr; item = TreeView_GetParent(tree, item)) {
-    char text[1024] = {};
-    TVITEMA data = {};
-    data.mask = TVIF_TEXT | TVIF_HANDLE;
-    data.hItem = item;
-    data.pszText = text;
-    data.cchTextMax = sizeof(text);
-    ::SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&data));
-    path = path.empty() ? std::string(text) : std::string(text) + "/" + path;
-  }
-  return path;
-}
-
-// Selects every row of the list, which shows the folder at `folderPath`;
-// the rows' paths as restavo-cli takes them.
-std::vector<std::string> SelectEveryRow(HWND list, const std::string& folderPath) {
-  const std::vector<ListRow> rows = ReadList(list);
-  std::vector<std::string> paths;
-  for (size_t i = 0; i < rows.size(); ++i) {
-    ListView_SetItemState(list, static_cast<int>(i), LVIS_SELECTED, LVIS_SELECTED);
-    paths.push_back(folderPath + "/" + rows[i].columns[0]);
-  }
-  return paths;
-}
-
-// The worker clears the running flag before it reports its end on the status
-// bar: a run is over once the bar says "已完成" (or nothing ran).
-bool WaitForRunEnd(CFrameSession& session) {
-  const std::string done = LoadResString(61311);
-  return PumpUntil([&] {
-    return session.Frame() == nullptr || g_answer.shown == 0 ||
-           session.Frame()->StatusBar().GetPaneText(0) == done;
-  });
-}
 
 class MainFrameRecover : public FrameTest {
  protected:
@@ -101,30 +37,6 @@ class MainFrameRecover : public FrameTest {
   void TearDown() override {
     CDialog::SetInitObserver(m_previousObserver);
     FrameTest::TearDown();
-  }
-
-  // F7 with the focus on `focus`, the dialog answered, the run awaited.
-  bool Recover(CFrameSession& session, HWND focus, const std::string& folder, bool structure) {
-    g_answer.folder = folder;
-    g_answer.structure = structure;
-    ::SetFocus(focus);
-    session.Command(ID_RECOVER);
-    return PumpUntil([&] { return session.Frame() == nullptr || !session.Frame()->IsRecovering(); }) &&
-           WaitForRunEnd(session);
-  }
-
-  // restavo-cli recover of `paths` into `folder`: its exit code.
-  int CliRecover(char letter, const std::vector<std::string>& paths, const std::string& folder, bool structure,
-                 const std::string& damaged = "rename", bool streams = false) {
-    // No backslash before the closing quote: it would escape the quote.
-    std::string out = folder;
-    while (!out.empty() && out.back() == '\\') out.pop_back();
-    std::string arguments = "recover --out \"" + out + "\" --damaged " + damaged;
-    if (structure) arguments += " --structure";
-    if (streams) arguments += " --streams";
-    arguments += std::string(" ") + letter + ":";
-    for (const std::string& path : paths) arguments += " \"" + path + "\"";
-    return RunBuiltProgram("src/restavo-cli.exe", arguments);
   }
 
   char m_letter = 0;
