@@ -91,14 +91,14 @@ void COutputRecord::Removed(const std::string& path) {
   auto entry = m_folders.find(folder);
   if (entry != m_folders.end()) entry->second.names.erase(NameKey(name));
   // The folders below it, when it was one: keys are compared as written,
-  // which is how the run names them.
+  // which is how the run names them. They sort together right after it, so
+  // a new folder costs a lookup, not a walk over every folder of the run.
   const std::string self = folder + "\\" + name;
-  for (auto below = m_folders.begin(); below != m_folders.end();) {
-    const std::string& key = below->first;
-    const bool inside = key == self || (key.size() > self.size() && key.compare(0, self.size(), self) == 0 &&
-                                        key[self.size()] == '\\');
-    below = inside ? m_folders.erase(below) : std::next(below);
-  }
+  m_folders.erase(self);
+  const std::string below = self + "\\";
+  auto inside = m_folders.lower_bound(below);
+  while (inside != m_folders.end() && inside->first.compare(0, below.size(), below) == 0)
+    inside = m_folders.erase(inside);
 }
 
 bool COutputRecord::MadeFolder(const std::string& path) const {

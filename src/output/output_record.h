@@ -12,8 +12,8 @@
 // preparation of folders and the per-file step find it with Current().
 #pragma once
 
+#include <map>
 #include <string>
-#include <unordered_map>
 #include <unordered_set>
 
 namespace restavo {
@@ -43,7 +43,7 @@ class COutputRecord {
     bool undecidable = false;               // holds a name that cannot be compared plainly
   };
 
-  std::unordered_map<std::string, Folder> m_folders;  // by folder path, separators as "\"
+  std::map<std::string, Folder> m_folders;  // by folder path, separators as "\"; sorted, so a subtree is one range
 };
 
 class COutputRecordScope {
