@@ -188,6 +188,14 @@ restavo_xvfb_start() {
   done
   [ -s "$dir/display" ] || { echo "wine-env: Xvfb gave no display number" >&2; return 1; }
   export DISPLAY=":$(head -n1 "$dir/display")"
+  # A bare Xvfb has no resource database (no RESOURCE_MANAGER, no
+  # ~/.Xdefaults), and libX11 does not keep an empty one: every XGetDefault,
+  # which Wine's X11 driver calls whenever a default-quality font is selected
+  # for drawing, opens ~/.Xdefaults again. A desktop session loads resources
+  # once; one harmless resource gives the test display the same.
+  XENVIRONMENT="$(cd "$dir" && pwd)/xresources"
+  printf 'restavo.harness: 1\n' >"$XENVIRONMENT"
+  export XENVIRONMENT
 }
 
 # restavo_wait_window PATTERN SECONDS PID: prints the X window whose title
