@@ -21,7 +21,7 @@ TEST(HelpFileTest, CompiledBesideTheProgramWithEveryPage) {
   EXPECT_EQ(bytes[4], 3);  // format version
   // The directory chunks ("PMGL") list each stored file by its path.
   EXPECT_NE(bytes.find("PMGL"), std::string::npos);
-  for (const char* page : {"/index.htm", "/drives.htm", "/scan.htm", "/filter.htm", "/recover.htm",
+  for (const char* page : {"/index.htm", "/drives.htm", "/scan.htm", "/filter.htm", "/find.htm", "/recover.htm",
                            "/damaged.htm", "/limits.htm", "/otherdisk.htm", "/style.css", "/toc.hhc"}) {
     EXPECT_NE(bytes.find(page), std::string::npos) << page;
   }
