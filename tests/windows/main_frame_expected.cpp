@@ -134,6 +134,8 @@ bool IsFolderImage(int image) {
   return image == kImageFolder || image == kImageDeletedFolder || image == kImageFolderWithDeleted;
 }
 
+}  // namespace
+
 // The list keeps its rows sorted (by name unless the user chose otherwise):
 // subfolders first, then files, each group in the list's own order. Both
 // sides are put in one order so that the rows themselves are compared.
@@ -147,8 +149,6 @@ std::vector<ListRow> InOneOrder(std::vector<ListRow> rows) {
   });
   return rows;
 }
-
-}  // namespace
 
 // Every folder shown in turn: its rows against the expected ones.
 void ExpectListsMatch(CFrameSession& session, const std::vector<TreeRow>& shown,

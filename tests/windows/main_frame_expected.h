@@ -41,6 +41,9 @@ class CExpectedCatalogue {
   std::unique_ptr<cli::CCatalogueSession> m_session;
 };
 
+// Rows put in one order whatever column the list sorts by: subfolders
+// first, then files, each group by its texts.
+std::vector<ListRow> InOneOrder(std::vector<ListRow> rows);
 // The window's tree against the expected folders: same items in the same
 // order, same texts, images, data and parents.
 void ExpectTreeMatches(const std::vector<TreeRow>& shown, const std::vector<ExpectedFolder>& expected);

@@ -158,22 +158,6 @@ std::string Describe(const Holdings& held) {
          std::to_string(held.windows) + " top-level windows";
 }
 
-bool IsFolderImage(int image) {
-  return image == kImageFolder || image == kImageDeletedFolder || image == kImageFolderWithDeleted;
-}
-
-// Rows in one order whatever column the run sorted by last.
-std::vector<ListRow> Sorted(std::vector<ListRow> rows) {
-  std::sort(rows.begin(), rows.end(), [](const ListRow& a, const ListRow& b) {
-    const bool aFolder = IsFolderImage(a.image), bFolder = IsFolderImage(b.image);
-    if (aFolder != bFolder) return aFolder;
-    for (int column = 0; column < 4; ++column)
-      if (a.columns[column] != b.columns[column]) return a.columns[column] < b.columns[column];
-    return a.image < b.image;
-  });
-  return rows;
-}
-
 // The first difference between the window and the expected catalogue, or
 // an empty text.
 std::string FirstDifference(CFrameSession& session, const std::vector<ExpectedFolder>& expected) {
@@ -190,8 +174,8 @@ std::string FirstDifference(CFrameSession& session, const std::vector<ExpectedFo
              ") is not " + folder.path + " (image " + std::to_string(folder.image) + ")";
     }
     if (!session.ShowFolder(tree[i].item)) return "folder " + folder.path + " was not shown";
-    const std::vector<ListRow> shown = Sorted(ReadList(session.ListHandle()));
-    const std::vector<ListRow> wanted = Sorted(folder.rows);
+    const std::vector<ListRow> shown = InOneOrder(ReadList(session.ListHandle()));
+    const std::vector<ListRow> wanted = InOneOrder(folder.rows);
     if (shown.size() != wanted.size()) {
       return "folder " + folder.path + " lists " + std::to_string(shown.size()) + " rows, not " +
              std::to_string(wanted.size());
