@@ -5,13 +5,12 @@
 #include <cstdio>
 #include <string>
 
-#include "catalogue/folder_entry.h"
 #include "catalogue/folder_map.h"
 #include "fat/fat_volume.h"
-#include "operations/recover_job.h"
 #include "platform/critical_section.h"
 #include "platform/memory/in_memory_tree.h"
 #include "platform/raw_device.h"
+#include "recover_some.h"
 #include "scratch_image.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -30,19 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     StopFlag stop{false};
     volume.Scan(&stop, nullptr, &folders, &tree, nullptr, &lock, nullptr);
 
-    // Recover a few of the files found, each bounded in size so that a
-    // hostile size field does not turn one input into gigabytes of output.
-    CRecoverJob job;
-    job.m_pStop = &stop;
-    int recovered = 0;
-    for (const auto& entry : folders.Entries()) {
-      for (const CFileEntry& file : entry.second->m_files) {
-        if (recovered == 8) break;
-        ++recovered;
-        const uint32_t bytes = file.m_size > (1u << 20) ? (1u << 20) : static_cast<uint32_t>(file.m_size);
-        volume.Recover(static_cast<uint32_t>(file.m_reference), 0, bytes, 0, output.c_str(), false, &job);
-      }
-    }
+    fuzzing::RecoverSomeFiles(&volume, folders, &stop, output);
   }
   platform::RegisterDriveImage('Z', "");
   std::remove(image.c_str());
