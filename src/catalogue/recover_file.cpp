@@ -35,10 +35,6 @@ namespace restavo {
 
 namespace {
 
-bool StopRequested(const CRecoverJob* job) {
-  return job != nullptr && job->m_pStop != nullptr && job->m_pStop->load();
-}
-
 // For an engine that could not set the times on its own handle. Times that
 // cannot be set do not undo the recovery.
 void SetTimesByPath(const std::string& path, const std::vector<std::string>& streams, const FILETIME* creation,

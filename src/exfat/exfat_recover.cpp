@@ -21,14 +21,6 @@ namespace restavo {
 
 namespace {
 
-bool StopRequested(const CRecoverJob* job) {
-  return job != nullptr && job->m_pStop != nullptr && job->m_pStop->load();
-}
-
-void SendProgress(CRecoverJob* job, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (job != nullptr && job->m_pProgress != nullptr) job->m_pProgress->Send(message, wParam, lParam);
-}
-
 // Writes go out in pieces of up to 256 KiB, and a contiguous file's clusters
 // are read in pieces of that size too.
 constexpr uint32_t kOutputPiece = 1u << 18;

@@ -21,14 +21,6 @@ namespace restavo {
 
 namespace {
 
-bool StopRequested(const CRecoverJob* job) {
-  return job != nullptr && job->m_pStop != nullptr && job->m_pStop->load();
-}
-
-void SendProgress(CRecoverJob* job, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (job != nullptr && job->m_pProgress != nullptr) job->m_pProgress->Send(message, wParam, lParam);
-}
-
 // The log is written in the catalogue's code page.
 const std::string& DoneText() {
   static const std::string text = platform::Utf8ToCatalogue("已完成");

@@ -33,14 +33,6 @@ bool StreamTarget(const char* path, const uint8_t* name, uint32_t nameLength, st
   return true;
 }
 
-bool StopRequested(const CRecoverJob* job) {
-  return job != nullptr && job->m_pStop != nullptr && job->m_pStop->load();
-}
-
-void SendProgress(CRecoverJob* job, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (job != nullptr && job->m_pProgress != nullptr) job->m_pProgress->Send(message, wParam, lParam);
-}
-
 // Closes the file's own handle when its unnamed data did not come through it
 // (a record with named streams only, or none): the file still takes the
 // catalogued times, which a stream's copy gives only to the stream where

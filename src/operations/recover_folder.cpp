@@ -32,10 +32,6 @@ bool EscapesItsParent(const std::string& name, bool isRoot) {
   return name == ".." || HoldsSeparator(name);
 }
 
-bool StopRequested(const CRecoverJob* job) {
-  return job != nullptr && job->m_pStop != nullptr && job->m_pStop->load();
-}
-
 }  // namespace
 
 std::string SafeComponent(const std::string& name) {

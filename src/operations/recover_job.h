@@ -80,4 +80,14 @@ struct CRecoverJob {
   unsigned m_inUseClusterFiles = 0;
 };
 
+// Whether the run was asked to stop (no job or no flag: never).
+inline bool StopRequested(const CRecoverJob* job) {
+  return job != nullptr && job->m_pStop != nullptr && job->m_pStop->load();
+}
+
+// A progress message to the run's bar, when the run has one.
+inline void SendProgress(CRecoverJob* job, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (job != nullptr && job->m_pProgress != nullptr) job->m_pProgress->Send(message, wParam, lParam);
+}
+
 }  // namespace restavo

@@ -30,8 +30,6 @@ RecoverTarget RecoverTarget::File(TreeItem folderItem, uint32_t folderId, uint32
 
 namespace {
 
-bool StopRequested(const CRecoverJob& job) { return job.m_pStop != nullptr && job.m_pStop->load(); }
-
 // The output folder of a target: the base, and with the structure kept the
 // path of the folder it lies in (a folder's own name is added by the folder
 // recovery itself).
@@ -78,7 +76,7 @@ void RunRecovery(const RecoverRunCatalogue& catalogue, CDiskVolume* volume, CRec
   // Set by the layers below on "skip all" or a stop they saw: the run ends.
   bool cancel = false;
   for (size_t index = 0; index < targets.size(); ++index) {
-    if (cancel || StopRequested(job)) break;
+    if (cancel || StopRequested(&job)) break;
     const RecoverTarget& target = targets[index];
     const std::string folder = TargetFolder(*catalogue.tree, target, outputBase, keepStructure);
     std::string prepared;
