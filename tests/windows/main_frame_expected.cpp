@@ -26,27 +26,22 @@ bool ApplyListOptions(const cli::Arguments& args, std::string* error) {
 bool CExpectedCatalogue::Scan(char letter, std::string* error, bool deep) {
   m_session = std::make_unique<cli::CCatalogueSession>();
   const std::string source = std::string(1, letter) + ":";
-  if (!m_session->Open(source, kFsNone, error)) return false;
-  if (!ApplyListOptions(deep ? cli::Arguments{"--deep"} : cli::Arguments{}, error)) return false;
-  const uint32_t result = m_session->Scan();
-  ApplyListOptions({}, error);
-  if (result != 0 && result != 0x05670000u) {
-    *error = "the core's scan of " + source + " ended with " + std::to_string(result);
-    return false;
-  }
-  return true;
+  return m_session->Open(source, kFsNone, error) && ScanOpened(source, error, deep);
 }
 
 bool CExpectedCatalogue::ScanImage(const std::string& path, uint32_t partition, std::string* error, bool deep) {
   m_session = std::make_unique<cli::CCatalogueSession>();
   cli::SourceSelection selection;
   selection.partition = partition;
-  if (!m_session->Open(path, kFsNone, selection, error)) return false;
+  return m_session->Open(path, kFsNone, selection, error) && ScanOpened(path, error, deep);
+}
+
+bool CExpectedCatalogue::ScanOpened(const std::string& source, std::string* error, bool deep) {
   if (!ApplyListOptions(deep ? cli::Arguments{"--deep"} : cli::Arguments{}, error)) return false;
   const uint32_t result = m_session->Scan();
   ApplyListOptions({}, error);
   if (result != 0 && result != 0x05670000u) {
-    *error = "the core's scan of " + path + " ended with " + std::to_string(result);
+    *error = "the core's scan of " + source + " ended with " + std::to_string(result);
     return false;
   }
   return true;

@@ -38,6 +38,9 @@ class CExpectedCatalogue {
   cli::CCatalogueSession& Session() { return *m_session; }
 
  private:
+  // The scan of the source the session has opened, as restavo-cli list runs it.
+  bool ScanOpened(const std::string& source, std::string* error, bool deep);
+
   std::unique_ptr<cli::CCatalogueSession> m_session;
 };
 
